@@ -1,0 +1,37 @@
+#include "engine/base/Clock.h"
+
+#include <atomic>
+#include <sys/time.h>
+
+namespace engine::Clock {
+namespace {
+std::atomic<ClockSource*> g_source{nullptr};
+}
+
+void setSource(ClockSource* source) { g_source.store(source); }
+
+std::int64_t nowMicroseconds()
+{
+    if (ClockSource* source = g_source.load()) {
+        return source->nowMicroseconds();
+    }
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_usec;
+}
+
+std::int64_t timeSeconds()
+{
+    std::int64_t micros = nowMicroseconds();
+    return micros >= 0 ? micros / 1'000'000 : -((-micros + 999'999) / 1'000'000);
+}
+
+double milliseconds()
+{
+    std::int64_t micros = nowMicroseconds();
+    std::int64_t seconds = timeSeconds();
+    std::int64_t rest = micros - seconds * 1'000'000;
+    return static_cast<double>(seconds) * 1000.0 + static_cast<double>(rest / 1000);
+}
+
+}  // namespace engine::Clock

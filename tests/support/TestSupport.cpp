@@ -1,0 +1,104 @@
+#include "TestSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <sstream>
+
+namespace quilltest {
+
+struct LogCapture::State {
+    mutable std::mutex mutex;
+    std::vector<Line> lines;
+};
+
+LogCapture::LogCapture() : m_state(new State)
+{
+    State* state = m_state;
+    engine::setLogSink([state](engine::LogLevel level, const std::string& text) {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->lines.push_back({level, text});
+    });
+}
+
+LogCapture::~LogCapture()
+{
+    engine::setLogSink({});
+    delete m_state;
+}
+
+std::vector<LogCapture::Line> LogCapture::lines() const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->lines;
+}
+
+bool LogCapture::contains(const std::string& fragment) const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    for (const auto& line : m_state->lines) {
+        if (line.text.find(fragment) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::size_t LogCapture::count() const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->lines.size();
+}
+
+void LogCapture::clear()
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->lines.clear();
+}
+
+TempDir::TempDir()
+{
+    std::random_device device;
+    auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+        auto candidate = base / ("quilltest-" + std::to_string(device()));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) {
+            m_path = candidate;
+            return;
+        }
+    }
+}
+
+TempDir::~TempDir()
+{
+    std::error_code error;
+    std::filesystem::remove_all(m_path, error);
+}
+
+std::filesystem::path sourceDir()
+{
+    if (const char* dir = std::getenv("QUILL_SOURCE_DIR")) {
+        return dir;
+    }
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+}
+
+std::filesystem::path fixturePath(const std::string& relative) { return sourceDir() / "tests" / relative; }
+
+void writeFile(const std::string& path, const std::string& contents)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << contents;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+}  // namespace quilltest
