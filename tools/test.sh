@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every configuration and runs every test:
+#   plain     — the whole tree, every test
+#   asan      — ASan + UBSan, every test
+#   tsan      — TSan, the tests that use threads
+#   fuzz      — each libFuzzer target for a short bounded time (clang)
+# Ends with one line "N passed, N failed" adding up all configurations; exits non-zero on a failure.
+# QUILL_TEST_CONFIGS="plain asan" runs only some of them; QUILL_FUZZ_SECONDS sets the fuzzing time.
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+bash tools/setup.sh || { echo "setup failed"; echo "0 passed, 1 failed"; exit 1; }
+
+configs="${QUILL_TEST_CONFIGS:-plain asan tsan fuzz}"
+fuzz_seconds="${QUILL_FUZZ_SECONDS:-20}"
+jobs="${QUILL_JOBS:-$(nproc)}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tools/lsan.supp:print_suppressions=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+
+total_passed=0
+total_failed=0
+report=()
+
+# Adds the counts of a ctest run (from its "N% tests passed, F tests failed out of T" line).
+count_ctest() {
+  local name="$1" log="$2"
+  local line passed failed total
+  line="$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)"
+  if [ -z "$line" ]; then
+    if grep -q "No tests were found" "$log"; then
+      report+=("$name: no tests"); return
+    fi
+    total_failed=$((total_failed + 1)); report+=("$name: ctest did not finish"); return
+  fi
+  failed="$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")"
+  total="$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$line")"
+  passed=$((total - failed))
+  total_passed=$((total_passed + passed)); total_failed=$((total_failed + failed))
+  report+=("$name: $passed passed, $failed failed")
+}
+
+run_ctest() {
+  local name="$1"; shift
+  local log="$root/build/$name/ctest.log"
+  (cd "$root/build/$name" && "$@" --output-on-failure -j "$jobs" --timeout 600) 2>&1 | tee "$log" | tail -n 40
+  count_ctest "$name" "$log"
+}
+
+build_failed() {
+  total_failed=$((total_failed + 1)); report+=("$1: build failed")
+}
+
+for config in $configs; do
+  echo "=== $config ==="
+  case "$config" in
+    plain)
+      if bash tools/build.sh plain; then run_ctest plain ctest; else build_failed plain; fi ;;
+    asan)
+      if bash tools/build.sh asan -DQUILL_SANITIZE=address -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+           -DQUILL_ASSETS_DIR="$root/build/plain/assets" -DQUILL_BUILD_ASSETS=OFF; then
+        run_ctest asan ctest
+      else build_failed asan; fi ;;
+    tsan)
+      if bash tools/build.sh tsan -DQUILL_SANITIZE=thread -DQUILL_BUILD_DESKTOP=OFF \
+           -DQUILL_ASSETS_DIR="$root/build/plain/assets" -DQUILL_BUILD_ASSETS=OFF --target=tsan_tests; then
+        # Without address-space randomisation TSan's shadow memory always fits.
+        run_ctest tsan setarch "$(uname -m)" -R ctest -L threads
+      else build_failed tsan; fi ;;
+    fuzz)
+      if CC=clang CXX=clang++ bash tools/build.sh fuzz -DQUILL_SANITIZE=fuzzer -DQUILL_BUILD_DESKTOP=OFF \
+           -DQUILL_BUILD_TESTS=OFF -DQUILL_BUILD_ASSETS=OFF --target=fuzz_targets; then
+        list="$root/build/fuzz/fuzzers.txt"
+        if [ -f "$list" ]; then
+          while read -r fuzzer corpus; do
+            [ -n "$fuzzer" ] || continue
+            work="$(mktemp -d)"
+            [ -n "${corpus:-}" ] && [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+            name="$(basename "$fuzzer")"
+            if "$fuzzer" "$work" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+                 -print_final_stats=1 > "$root/build/fuzz/$name.log" 2>&1; then
+              total_passed=$((total_passed + 1)); report+=("fuzz $name: passed")
+            else
+              total_failed=$((total_failed + 1)); report+=("fuzz $name: FAILED (build/fuzz/$name.log)")
+              tail -n 30 "$root/build/fuzz/$name.log"
+            fi
+            rm -rf "$work"
+          done < "$list"
+        else
+          report+=("fuzz: no targets")
+        fi
+      else build_failed fuzz; fi ;;
+    *) echo "unknown configuration $config"; total_failed=$((total_failed + 1)) ;;
+  esac
+done
+
+echo
+printf '%s\n' "${report[@]}"
+echo "$total_passed passed, $total_failed failed"
+[ "$total_failed" -eq 0 ]
