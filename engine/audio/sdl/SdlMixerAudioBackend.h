@@ -1,0 +1,67 @@
+// The real sound device on SDL2_mixer: MP3 (and the other formats the mixer decodes), music as a
+// streamed track, effects decoded into memory and played on mixer channels.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioBackend.h"
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace engine {
+
+class SdlMixerAudioBackend : public AudioBackend {
+public:
+    // Opens the audio device and answers the mixer backend, or, when the device or the decoder
+    // cannot open, logs one line and answers a RecordingAudioBackend so the game runs silent.
+    static std::unique_ptr<AudioBackend> createOrFallback();
+    // The mixer backend alone; null (logged) when the device cannot open.
+    static std::unique_ptr<SdlMixerAudioBackend> create();
+
+    ~SdlMixerAudioBackend() override;
+    SdlMixerAudioBackend(const SdlMixerAudioBackend&) = delete;
+    SdlMixerAudioBackend& operator=(const SdlMixerAudioBackend&) = delete;
+
+    bool preloadMusic(const std::string& path) override;
+    bool playMusic(const std::string& path, bool loop, float volume) override;
+    void stopMusic() override;
+    void pauseMusic() override;
+    void resumeMusic() override;
+    void releaseMusic() override;
+    bool isMusicActive() override;
+    void setMusicVolume(float volume) override;
+
+    bool preloadEffect(const std::string& path) override;
+    bool playEffect(unsigned id, const std::string& path, bool loop, float volume) override;
+    void stopEffect(unsigned id) override;
+    void stopAllEffects() override;
+    void pauseAllEffects() override;
+    void resumeAllEffects() override;
+    void setEffectsVolume(float volume) override;
+    void unloadEffect(const std::string& path) override;
+
+    // Length in seconds of a loaded effect's decoded sound; 0 when it is not loaded.
+    double getEffectDurationSeconds(const std::string& path) const;
+    // Whether the play with this id still sounds.
+    bool isEffectPlaying(unsigned id) const;
+
+private:
+    SdlMixerAudioBackend(int frequency, unsigned short format, int channels);
+    Mix_Music* loadMusic(const std::string& path);
+    Mix_Chunk* loadEffect(const std::string& path);
+    int channelOf(unsigned id) const;
+
+    int m_frequency;
+    unsigned short m_format;
+    int m_outputChannels;
+    std::map<std::string, Mix_Music*> m_music;
+    std::map<std::string, Mix_Chunk*> m_effects;
+    // The effect id each mixer channel was last given.
+    std::map<int, unsigned> m_channelIds;
+    float m_effectsVolume = 1.0f;
+};
+
+}  // namespace engine
