@@ -61,7 +61,6 @@ private:
     std::map<std::string, Mix_Chunk*> m_effects;
     // The effect id each mixer channel was last given.
     std::map<int, unsigned> m_channelIds;
-    float m_effectsVolume = 1.0f;
 };
 
 }  // namespace engine

@@ -1,0 +1,248 @@
+#include "engine/audio/sdl/SdlMixerAudioBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+namespace {
+
+// The mixer is one global device, so only one backend may own it at a time.
+bool g_deviceOwned = false;
+
+constexpr int kMixChannels = 32;
+constexpr int kOutputFrequency = 44100;
+constexpr int kOutputChannels = 2;
+constexpr int kChunkFrames = 1024;
+
+int mixerVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+
+}  // namespace
+
+std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::create()
+{
+    if (g_deviceOwned) {
+        logError("sound: the audio device is already open");
+        return nullptr;
+    }
+    bool startedAudio = false;
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            logWarning("sound: cannot start audio: %s", SDL_GetError());
+            return nullptr;
+        }
+        startedAudio = true;
+    }
+    auto fail = [&](const char* what) {
+        logWarning("sound: %s: %s", what, Mix_GetError());
+        Mix_Quit();
+        if (startedAudio) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+        return nullptr;
+    };
+    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
+        return fail("no MP3 decoder");
+    }
+    if (Mix_OpenAudio(kOutputFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkFrames) != 0) {
+        return fail("cannot open the audio device");
+    }
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    Mix_AllocateChannels(kMixChannels);
+    g_deviceOwned = true;
+    return std::unique_ptr<SdlMixerAudioBackend>(new SdlMixerAudioBackend(frequency, format, channels));
+}
+
+std::unique_ptr<AudioBackend> SdlMixerAudioBackend::createOrFallback()
+{
+    if (auto backend = create()) {
+        return backend;
+    }
+    logWarning("sound: playing silently");
+    return std::make_unique<RecordingAudioBackend>();
+}
+
+SdlMixerAudioBackend::SdlMixerAudioBackend(int frequency, unsigned short format, int channels)
+    : m_frequency(frequency), m_format(format), m_outputChannels(channels)
+{
+}
+
+SdlMixerAudioBackend::~SdlMixerAudioBackend()
+{
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [path, chunk] : m_effects) {
+        Mix_FreeChunk(chunk);
+    }
+    for (auto& [path, music] : m_music) {
+        Mix_FreeMusic(music);
+    }
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    g_deviceOwned = false;
+}
+
+Mix_Music* SdlMixerAudioBackend::loadMusic(const std::string& path)
+{
+    auto found = m_music.find(path);
+    if (found != m_music.end()) {
+        return found->second;
+    }
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    if (!music) {
+        logWarning("sound: cannot load the music %s: %s", path.c_str(), Mix_GetError());
+        return nullptr;
+    }
+    m_music.emplace(path, music);
+    return music;
+}
+
+Mix_Chunk* SdlMixerAudioBackend::loadEffect(const std::string& path)
+{
+    auto found = m_effects.find(path);
+    if (found != m_effects.end()) {
+        return found->second;
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (!chunk) {
+        logWarning("sound: cannot decode the effect %s: %s", path.c_str(), Mix_GetError());
+        return nullptr;
+    }
+    m_effects.emplace(path, chunk);
+    return chunk;
+}
+
+bool SdlMixerAudioBackend::preloadMusic(const std::string& path) { return loadMusic(path) != nullptr; }
+
+bool SdlMixerAudioBackend::playMusic(const std::string& path, bool loop, float volume)
+{
+    Mix_Music* music = loadMusic(path);
+    if (!music) {
+        Mix_HaltMusic();
+        return false;
+    }
+    Mix_VolumeMusic(mixerVolume(volume));
+    if (Mix_PlayMusic(music, loop ? -1 : 1) != 0) {
+        logWarning("sound: cannot play the music %s: %s", path.c_str(), Mix_GetError());
+        return false;
+    }
+    return true;
+}
+
+void SdlMixerAudioBackend::stopMusic() { Mix_HaltMusic(); }
+void SdlMixerAudioBackend::pauseMusic() { Mix_PauseMusic(); }
+void SdlMixerAudioBackend::resumeMusic() { Mix_ResumeMusic(); }
+
+void SdlMixerAudioBackend::releaseMusic()
+{
+    Mix_HaltMusic();
+    for (auto& [path, music] : m_music) {
+        Mix_FreeMusic(music);
+    }
+    m_music.clear();
+}
+
+bool SdlMixerAudioBackend::isMusicActive() { return Mix_PlayingMusic() != 0 || Mix_PausedMusic() != 0; }
+
+void SdlMixerAudioBackend::setMusicVolume(float volume) { Mix_VolumeMusic(mixerVolume(volume)); }
+
+bool SdlMixerAudioBackend::preloadEffect(const std::string& path) { return loadEffect(path) != nullptr; }
+
+bool SdlMixerAudioBackend::playEffect(unsigned id, const std::string& path, bool loop, float volume)
+{
+    Mix_Chunk* chunk = loadEffect(path);
+    if (!chunk) {
+        return false;
+    }
+    // Effects come many a second; when every channel sounds, the oldest play gives way.
+    int channel = Mix_GroupAvailable(-1);
+    if (channel < 0) {
+        channel = Mix_GroupOldest(-1);
+        if (channel >= 0) {
+            Mix_HaltChannel(channel);
+        }
+    }
+    if (channel < 0) {
+        return false;
+    }
+    // The volume is set before the play starts so no sample sounds at the old one.
+    Mix_Volume(channel, mixerVolume(volume));
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+        logWarning("sound: cannot play the effect %s: %s", path.c_str(), Mix_GetError());
+        return false;
+    }
+    m_channelIds[channel] = id;
+    return true;
+}
+
+int SdlMixerAudioBackend::channelOf(unsigned id) const
+{
+    for (const auto& [channel, channelId] : m_channelIds) {
+        if (channelId == id) {
+            return channel;
+        }
+    }
+    return -1;
+}
+
+bool SdlMixerAudioBackend::isEffectPlaying(unsigned id) const
+{
+    int channel = channelOf(id);
+    return channel >= 0 && Mix_Playing(channel) != 0;
+}
+
+void SdlMixerAudioBackend::stopEffect(unsigned id)
+{
+    int channel = channelOf(id);
+    // A finished play's channel may sound another effect by now, but that one has another id.
+    if (channel >= 0 && Mix_Playing(channel) != 0) {
+        Mix_HaltChannel(channel);
+    }
+}
+
+void SdlMixerAudioBackend::stopAllEffects() { Mix_HaltChannel(-1); }
+void SdlMixerAudioBackend::pauseAllEffects() { Mix_Pause(-1); }
+void SdlMixerAudioBackend::resumeAllEffects() { Mix_Resume(-1); }
+
+void SdlMixerAudioBackend::setEffectsVolume(float volume)
+{
+    Mix_Volume(-1, mixerVolume(volume));
+}
+
+void SdlMixerAudioBackend::unloadEffect(const std::string& path)
+{
+    auto found = m_effects.find(path);
+    if (found == m_effects.end()) {
+        return;
+    }
+    for (int channel = 0; channel < kMixChannels; ++channel) {
+        if (Mix_GetChunk(channel) == found->second) {
+            Mix_HaltChannel(channel);
+        }
+    }
+    Mix_FreeChunk(found->second);
+    m_effects.erase(found);
+}
+
+double SdlMixerAudioBackend::getEffectDurationSeconds(const std::string& path) const
+{
+    auto found = m_effects.find(path);
+    if (found == m_effects.end()) {
+        return 0.0;
+    }
+    double bytesPerFrame = static_cast<double>(SDL_AUDIO_BITSIZE(m_format)) / 8.0 * m_outputChannels;
+    if (bytesPerFrame <= 0 || m_frequency <= 0) {
+        return 0.0;
+    }
+    return static_cast<double>(found->second->alen) / bytesPerFrame / m_frequency;
+}
+
+}  // namespace engine
