@@ -48,12 +48,9 @@ private:
         bool active = true;
     };
 
-    void compact();
-
+    // Shared with the posts that are walking them, so a removed entry stays valid (and marked
+    // inactive) until those posts end.
     std::vector<std::shared_ptr<Observer>> m_observers;
-    // Nesting depth of running posts; removal only marks entries while a post walks the list.
-    int m_postDepth = 0;
-    bool m_needsCompact = false;
 };
 
 }  // namespace engine

@@ -93,11 +93,12 @@ private:
     unsigned long m_writeCount = 0;
     bool m_writeRequested = false;
     bool m_stopping = false;
-    bool m_failureLogged = false;
     std::condition_variable m_wake;
 
-    // Serialises file replacement between the writer and flushNow().
+    // Serialises file replacement between the writer and flushNow(); guards m_failureLogged.
     std::mutex m_writeMutex;
+    // One log line per run of failed writes.
+    bool m_failureLogged = false;
     std::thread m_writer;
 };
 
