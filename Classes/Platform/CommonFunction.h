@@ -29,4 +29,19 @@ public:
     // The direction from `from` to `to` in degrees, clockwise from straight up: 0 when `to` is
     // above `from`, 90 when it is to the right, −90 to the left, ±180 below.
     static float getAngle(const engine::Point& from, const engine::Point& to);
+
+    // ---- Sound, honouring the player's "Sound" preference (PrivateUserDefault::getSound) ------
+    // Defined in CommonFunctionSound.cpp.
+
+    // Plays an effect when sound is on and answers its id; plays nothing and answers 0 when it is off.
+    static unsigned myEffectPlayWithFile(const std::string& name, bool loop = false);
+    // Starts the background music when sound is on (replacing the current track).
+    static void myBackgroundMusicPlayWithFile(const std::string& name, bool loop = false);
+    // Volumes from 0.0 to 1.0, set whatever the preference.
+    static void myEffectSetVolume(float volume);
+    static void myBackgroundMusicSetVolume(float volume);
+    // Stops, whatever the preference. The music is stopped without releasing its data.
+    static void stopEffect(unsigned id);
+    static void stopAllMyEffects();
+    static void stopBackPlayMusic();
 };
