@@ -47,6 +47,11 @@ protected:
     Node* m_originalTarget = nullptr;
 
 private:
+    friend class ActionManager;
+    // Unbinds an action that was removed before it was done, without running `stop()` (a removed
+    // frame animation leaves the frame it shows, a removed blink the visibility it has).
+    void detachFromTarget() { m_target = nullptr; }
+
     int m_tag = kInvalidTag;
 };
 
@@ -67,4 +72,4 @@ protected:
     float m_duration = 0;
 };
 
-}  // namespace engine
+} // namespace engine

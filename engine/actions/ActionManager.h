@@ -16,12 +16,13 @@
 // got an action.
 #pragma once
 
+#include "engine/actions/Action.h"
+#include "engine/base/Ref.h"
+
+#include <cstddef>
 #include <memory>
 #include <unordered_map>
 #include <vector>
-
-#include "engine/actions/Action.h"
-#include "engine/base/Ref.h"
 
 namespace engine {
 
@@ -58,18 +59,26 @@ public:
     void update(float dt);
 
 private:
+    struct Entry;
     struct Element;
 
     Element* findElement(Node* target) const;
-    // Drops the empty elements and the slots of removed actions, once nothing walks them.
+    // Empties slot `index` and answers its action; the element dies with its last action.
+    RefPtr<Action> takeSlot(Element* element, std::size_t index);
+    void dropElement(Element* element);
+    void detachUnlessStepping(Action* action) const;
+    // Drops dead elements and empty slots, once nothing walks them.
     void compact();
-    void eraseElement(Node* target);
 
+    // In the order targets got their first action; dead elements wait here for `compact()`.
     std::vector<std::unique_ptr<Element>> m_elements;
     std::unordered_map<Node*, Element*> m_byTarget;
     // Depth of `update` calls in progress: while positive, removals only clear slots.
     int m_updating = 0;
     bool m_needsCompaction = false;
+    bool m_hasFresh = false;
+    // The action whose `step` is running.
+    Action* m_stepping = nullptr;
 };
 
-}  // namespace engine
+} // namespace engine
