@@ -261,6 +261,7 @@ public:
 private:
     static std::string methodKeyFromBytes(const unsigned char* bytes, std::size_t count);
     void insertChild(const RefPtr<Node>& child);
+    std::vector<RefPtr<Node>>::iterator findChild(const Node* child);
     void detachChild(Node* child, bool cleanup);
     void markTransformDirty() { m_transformDirty = true; }
 

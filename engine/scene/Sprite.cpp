@@ -1,0 +1,257 @@
+#include "engine/scene/Sprite.h"
+
+#include <utility>
+
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+namespace engine {
+
+RefPtr<Sprite> Sprite::create()
+{
+    return createAndInit<Sprite>();
+}
+
+RefPtr<Sprite> Sprite::createWithSpriteFrameName(const std::string& frameName)
+{
+    RefPtr<Sprite> sprite = makeRef<Sprite>();
+    if (!sprite->initWithSpriteFrameName(frameName)) {
+        return nullptr;
+    }
+    return sprite;
+}
+
+RefPtr<Sprite> Sprite::createWithSpriteFrame(SpriteFrame* frame)
+{
+    RefPtr<Sprite> sprite = makeRef<Sprite>();
+    if (!sprite->initWithSpriteFrame(frame)) {
+        return nullptr;
+    }
+    return sprite;
+}
+
+RefPtr<Sprite> Sprite::createWithTexture(const RefPtr<Texture2D>& texture, const Rect& rectInPoints)
+{
+    RefPtr<Sprite> sprite = makeRef<Sprite>();
+    if (!sprite->initWithTexture(texture, rectInPoints)) {
+        return nullptr;
+    }
+    return sprite;
+}
+
+RefPtr<Sprite> Sprite::createWithTexture(const RefPtr<Texture2D>& texture)
+{
+    if (!texture) {
+        logError("Sprite: refused to make a sprite from a null texture");
+        return nullptr;
+    }
+    float factor = Director::getInstance()->getContentScaleFactor();
+    Rect whole(0, 0, texture->getPixelsWide() / factor, texture->getPixelsHigh() / factor);
+    return createWithTexture(texture, whole);
+}
+
+Sprite::Sprite()
+{
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+}
+
+bool Sprite::init()
+{
+    return Node::init();
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame)
+{
+    if (!frame) {
+        logError("Sprite: refused to make a sprite from a null frame");
+        return false;
+    }
+    if (!init()) {
+        return false;
+    }
+    setDisplayFrame(frame);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrameName(const std::string& frameName)
+{
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
+    if (!frame) {
+        logError("Sprite: no sprite frame named \"%s\"", frameName.c_str());
+        return false;
+    }
+    return initWithSpriteFrame(frame);
+}
+
+bool Sprite::initWithTexture(const RefPtr<Texture2D>& texture, const Rect& rectInPoints)
+{
+    if (!texture) {
+        logError("Sprite: refused to make a sprite from a null texture");
+        return false;
+    }
+    if (!init()) {
+        return false;
+    }
+    m_texture = texture;
+    setTextureRect(rectInPoints);
+    return true;
+}
+
+void Sprite::setDisplayFrame(SpriteFrame* frame)
+{
+    if (!frame) {
+        logWarning("Sprite: ignored a null display frame");
+        return;
+    }
+    m_frame = frame;
+    m_texture = frame->getTexture();
+    setContentSize(frame->getOriginalSize());
+}
+
+bool Sprite::isFrameDisplayed(SpriteFrame* frame) const
+{
+    if (!frame || !m_frame) {
+        return false;
+    }
+    return frame->getTexture() == m_frame->getTexture() && frame->getRectInPixels() == m_frame->getRectInPixels() &&
+           frame->isRotated() == m_frame->isRotated();
+}
+
+void Sprite::setTextureRect(const Rect& rectInPoints)
+{
+    float factor = Director::getInstance()->getContentScaleFactor();
+    Rect pixels(rectInPoints.origin * factor, rectInPoints.size * factor);
+    if (m_texture) {
+        m_frame = SpriteFrame::create(m_texture, pixels);
+    } else {
+        // No texture: a flat rectangle of this size. The frame only records the geometry.
+        m_frame = makeRef<SpriteFrame>(nullptr, pixels, false, Vec2(), pixels.size, factor);
+    }
+    setContentSize(rectInPoints.size);
+}
+
+Rect Sprite::getTextureRect() const
+{
+    return m_frame ? m_frame->getRect() : Rect();
+}
+
+void Sprite::setTexture(const RefPtr<Texture2D>& texture)
+{
+    m_texture = texture;
+    if (!texture) {
+        if (m_frame) {
+            setTextureRect(m_frame->getRect());
+        }
+        return;
+    }
+    if (!m_frame || (m_frame->getRectInPixels().size.width == 0 && m_frame->getRectInPixels().size.height == 0)) {
+        float factor = Director::getInstance()->getContentScaleFactor();
+        setTextureRect(Rect(0, 0, texture->getPixelsWide() / factor, texture->getPixelsHigh() / factor));
+        return;
+    }
+    m_frame = SpriteFrame::create(texture, m_frame->getRectInPixels(), m_frame->isRotated(),
+                                  m_frame->getOffsetInPixels(), m_frame->getOriginalSizeInPixels());
+}
+
+void Sprite::setBlendFunc(BlendFunc blend)
+{
+    m_blendFunc = blend;
+    m_hasBlendFunc = true;
+}
+
+BlendFunc Sprite::getBlendFunc() const
+{
+    if (m_hasBlendFunc) {
+        return m_blendFunc;
+    }
+    return (m_texture && m_texture->hasPremultipliedAlpha()) ? BlendFunc::premultiplied() : BlendFunc::straightAlpha();
+}
+
+Quad Sprite::makeQuad(const AffineTransform& nodeToWorld) const
+{
+    Quad quad;
+    if (!m_frame) {
+        return quad;
+    }
+    // Where the trimmed picture sits in the untrimmed box, mirrored with the flips.
+    Size size = m_frame->getRect().size;
+    Size untrimmed = m_frame->getOriginalSize();
+    Vec2 offset = m_frame->getOffset();
+    float x = (untrimmed.width - size.width) / 2 + offset.x;
+    float y = (untrimmed.height - size.height) / 2 + offset.y;
+    if (m_flipX) {
+        x = untrimmed.width - x - size.width;
+    }
+    if (m_flipY) {
+        y = untrimmed.height - y - size.height;
+    }
+    quad.bl.position = nodeToWorld.apply(Vec2(x, y));
+    quad.br.position = nodeToWorld.apply(Vec2(x + size.width, y));
+    quad.tl.position = nodeToWorld.apply(Vec2(x, y + size.height));
+    quad.tr.position = nodeToWorld.apply(Vec2(x + size.width, y + size.height));
+
+    if (m_texture) {
+        const Rect& r = m_frame->getRectInPixels();
+        float w = static_cast<float>(m_texture->getPixelsWide());
+        float h = static_cast<float>(m_texture->getPixelsHigh());
+        if (m_frame->isRotated()) {
+            // Stored a quarter turn clockwise: the picture's left edge runs along the region's top.
+            float left = r.origin.x / w;
+            float right = (r.origin.x + r.size.height) / w;
+            float top = r.origin.y / h;
+            float bottom = (r.origin.y + r.size.width) / h;
+            quad.bl.u = left, quad.bl.v = top;
+            quad.br.u = left, quad.br.v = bottom;
+            quad.tl.u = right, quad.tl.v = top;
+            quad.tr.u = right, quad.tr.v = bottom;
+        } else {
+            float left = r.origin.x / w;
+            float right = (r.origin.x + r.size.width) / w;
+            float top = r.origin.y / h;
+            float bottom = (r.origin.y + r.size.height) / h;
+            quad.bl.u = left, quad.bl.v = bottom;
+            quad.br.u = right, quad.br.v = bottom;
+            quad.tl.u = left, quad.tl.v = top;
+            quad.tr.u = right, quad.tr.v = top;
+        }
+        auto swapUV = [](Vertex& a, Vertex& b) {
+            std::swap(a.u, b.u);
+            std::swap(a.v, b.v);
+        };
+        if (m_flipX) {
+            swapUV(quad.bl, quad.br);
+            swapUV(quad.tl, quad.tr);
+        }
+        if (m_flipY) {
+            swapUV(quad.bl, quad.tl);
+            swapUV(quad.br, quad.tr);
+        }
+    }
+
+    Color3B color = getDisplayedColor();
+    std::uint8_t opacity = getDisplayedOpacity();
+    Color4B vertexColor(color, opacity);
+    if (m_texture && m_texture->hasPremultipliedAlpha()) {
+        vertexColor.r = static_cast<std::uint8_t>(color.r * opacity / 255);
+        vertexColor.g = static_cast<std::uint8_t>(color.g * opacity / 255);
+        vertexColor.b = static_cast<std::uint8_t>(color.b * opacity / 255);
+    }
+    quad.bl.color = quad.br.color = quad.tl.color = quad.tr.color = vertexColor;
+    return quad;
+}
+
+void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
+{
+    if (!m_frame) {
+        return;
+    }
+    const Size& size = m_frame->getRect().size;
+    if (size.width <= 0 || size.height <= 0) {
+        return;
+    }
+    Quad quad = makeQuad(nodeToWorld);
+    renderer.submitQuads(m_texture.get(), getBlendFunc(), &quad, 1);
+}
+
+}  // namespace engine
