@@ -67,7 +67,8 @@ public:
     // Writes the saved file. In the background: answers whether the writing thread was started.
     // In the foreground: writes at once and answers true.
     bool saveToFile(const std::string& name, bool inBackground);
-    // Body of the background save thread; takes a heap copy of the text (a std::string*) and frees it.
+    // Body of the background save thread; takes a heap copy of the save (a SavedGameStore::Save*:
+    // text, path and place in the order of saves) and frees it.
     static void* saveToFileThread(void* textCopy);
     // The one process-wide lock held by every write of the saved file and by resetData().
     static std::mutex& saveMutex();
@@ -126,6 +127,8 @@ public:
     void setLastBossBeginTime(std::int32_t seconds) { m_lastBossBeginTime = seconds; }
     void setStartTime(std::int32_t seconds) { m_startTime = seconds; }
     void setKilledBossLevel(int level) { m_killedBossLevel = level; }
+    // Time (wall-clock ms) up to which EXP has been credited; the frame moves it while dead.
+    void setLastCalculateTime(double ms) { m_lastCalculateTime = ms; }
 
     // ---- Lookups ------------------------------------------------------------------------------
 
@@ -227,6 +230,10 @@ public:
     // The five-second gold coin loop with the treasure timer, up to nowMs. Every coin and stone made
     // is appended to `created` in the order it was made.
     void updateCoinsOnField(double nowMs, std::vector<CoinStruct>& created);
+
+    // Value of a gold coin made at second `at` of a game started at second `start`: 30, and one more
+    // every 6171 s of the game.
+    static std::int64_t valueOfCoinCreateAt(std::int64_t at, std::int64_t start) { return 30 + (at - start) / 6171; }
 
     // Gold price of one stone of a kind (0 for gold: it cannot be bought).
     static std::int64_t getStonePrice(CoinType kind);
