@@ -14,7 +14,6 @@ namespace {
 // The mixer is one global device, so only one backend may own it at a time.
 bool g_deviceOwned = false;
 
-constexpr int kMixChannels = 32;
 constexpr int kOutputFrequency = 44100;
 constexpr int kOutputChannels = 2;
 constexpr int kChunkFrames = 1024;
@@ -23,22 +22,22 @@ int mixerVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f,
 
 }  // namespace
 
-std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::create()
+std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::open(std::string& reason)
 {
     if (g_deviceOwned) {
-        logError("sound: the audio device is already open");
+        reason = "the audio device is already open";
         return nullptr;
     }
     bool startedAudio = false;
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            logWarning("sound: cannot start audio: %s", SDL_GetError());
+            reason = std::string("cannot start audio: ") + SDL_GetError();
             return nullptr;
         }
         startedAudio = true;
     }
     auto fail = [&](const char* what) {
-        logWarning("sound: %s: %s", what, Mix_GetError());
+        reason = std::string(what) + ": " + Mix_GetError();
         Mix_Quit();
         if (startedAudio) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -55,17 +54,28 @@ std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::create()
     Uint16 format = 0;
     int channels = 0;
     Mix_QuerySpec(&frequency, &format, &channels);
-    Mix_AllocateChannels(kMixChannels);
+    Mix_AllocateChannels(kEffectChannels);
     g_deviceOwned = true;
     return std::unique_ptr<SdlMixerAudioBackend>(new SdlMixerAudioBackend(frequency, format, channels));
 }
 
+std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::create()
+{
+    std::string reason;
+    auto backend = open(reason);
+    if (!backend) {
+        logWarning("sound: %s", reason.c_str());
+    }
+    return backend;
+}
+
 std::unique_ptr<AudioBackend> SdlMixerAudioBackend::createOrFallback()
 {
-    if (auto backend = create()) {
+    std::string reason;
+    if (auto backend = open(reason)) {
         return backend;
     }
-    logWarning("sound: playing silently");
+    logWarning("sound: %s; playing silently", reason.c_str());
     return std::make_unique<RecordingAudioBackend>();
 }
 
@@ -223,7 +233,7 @@ void SdlMixerAudioBackend::unloadEffect(const std::string& path)
     if (found == m_effects.end()) {
         return;
     }
-    for (int channel = 0; channel < kMixChannels; ++channel) {
+    for (int channel = 0; channel < kEffectChannels; ++channel) {
         if (Mix_GetChunk(channel) == found->second) {
             Mix_HaltChannel(channel);
         }

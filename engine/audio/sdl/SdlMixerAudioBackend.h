@@ -15,6 +15,9 @@ namespace engine {
 
 class SdlMixerAudioBackend : public AudioBackend {
 public:
+    // Effects that can sound at once; a further play replaces the oldest.
+    static constexpr int kEffectChannels = 32;
+
     // Opens the audio device and answers the mixer backend, or, when the device or the decoder
     // cannot open, logs one line and answers a RecordingAudioBackend so the game runs silent.
     static std::unique_ptr<AudioBackend> createOrFallback();
@@ -49,6 +52,8 @@ public:
     bool isEffectPlaying(unsigned id) const;
 
 private:
+    // Opens the device; null with the reason when it cannot.
+    static std::unique_ptr<SdlMixerAudioBackend> open(std::string& reason);
     SdlMixerAudioBackend(int frequency, unsigned short format, int channels);
     Mix_Music* loadMusic(const std::string& path);
     Mix_Chunk* loadEffect(const std::string& path);
