@@ -16,14 +16,14 @@
 // TouchInjector.h). Main thread only.
 #pragma once
 
-#include <cstddef>
-#include <memory>
-#include <vector>
-
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDelegate.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
 
 namespace engine {
 
