@@ -1,0 +1,150 @@
+#include "engine/draw/BatchRenderer.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+namespace {
+
+Rect intersection(const Rect& a, const Rect& b)
+{
+    float minX = std::max(a.getMinX(), b.getMinX());
+    float minY = std::max(a.getMinY(), b.getMinY());
+    float maxX = std::min(a.getMaxX(), b.getMaxX());
+    float maxY = std::min(a.getMaxY(), b.getMaxY());
+    return Rect(minX, minY, std::max(maxX - minX, 0.0f), std::max(maxY - minY, 0.0f));
+}
+
+// A rectangle with a negative size covers the same area as its mirror with a positive one.
+Rect normalized(const Rect& r)
+{
+    Rect result = r;
+    if (result.size.width < 0) {
+        result.origin.x += result.size.width;
+        result.size.width = -result.size.width;
+    }
+    if (result.size.height < 0) {
+        result.origin.y += result.size.height;
+        result.size.height = -result.size.height;
+    }
+    return result;
+}
+
+}  // namespace
+
+BatchRenderer::BatchRenderer()
+{
+    m_vertices.reserve(4096);
+    m_commands.reserve(64);
+}
+
+DrawCommand& BatchRenderer::startCommand(DrawCommand::Kind kind, Texture2D* texture, BlendFunc blend)
+{
+    DrawCommand& command = m_commands.emplace_back();
+    command.kind = kind;
+    command.texture = texture;
+    command.blend = blend;
+    command.clipped = isClipping();
+    if (command.clipped) {
+        command.clipRect = currentClip();
+    }
+    command.firstVertex = static_cast<std::uint32_t>(m_vertices.size());
+    command.firstIndex = static_cast<std::uint32_t>(m_indices.size());
+    command.clipSerial = m_clipSerial;
+    return command;
+}
+
+void BatchRenderer::submitQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, std::size_t count)
+{
+    static_assert(sizeof(Quad) == 4 * sizeof(Vertex), "a quad is four packed vertices");
+    while (count > 0) {
+        DrawCommand* command = m_commands.empty() ? nullptr : &m_commands.back();
+        if (!command || command->kind != DrawCommand::Kind::Quads || command->texture.get() != texture ||
+            !(command->blend == blend) || command->clipSerial != m_clipSerial ||
+            command->vertexCount == kMaxVerticesPerCommand) {
+            command = &startCommand(DrawCommand::Kind::Quads, texture, blend);
+        }
+        std::size_t room = (kMaxVerticesPerCommand - command->vertexCount) / 4;
+        std::size_t taken = std::min(room, count);
+        const Vertex* first = &quads->bl;
+        m_vertices.insert(m_vertices.end(), first, first + taken * 4);
+        command->vertexCount += static_cast<std::uint32_t>(taken * 4);
+        quads += taken;
+        count -= taken;
+    }
+}
+
+void BatchRenderer::submitTriangles(Texture2D* texture, BlendFunc blend, const Vertex* vertices,
+                                    std::size_t vertexCount, const std::uint16_t* indices, std::size_t indexCount)
+{
+    if (vertexCount == 0 || indexCount == 0) {
+        return;
+    }
+    if (vertexCount > kMaxVerticesPerCommand || indexCount % 3 != 0) {
+        logError("Renderer: refusing %zu triangle vertices with %zu indices", vertexCount, indexCount);
+        return;
+    }
+    for (std::size_t i = 0; i < indexCount; ++i) {
+        if (indices[i] >= vertexCount) {
+            logError("Renderer: triangle index %u is outside %zu vertices", indices[i], vertexCount);
+            return;
+        }
+    }
+    DrawCommand* command = m_commands.empty() ? nullptr : &m_commands.back();
+    if (!command || command->kind != DrawCommand::Kind::Triangles || command->texture.get() != texture ||
+        !(command->blend == blend) || command->clipSerial != m_clipSerial ||
+        command->vertexCount + vertexCount > kMaxVerticesPerCommand) {
+        command = &startCommand(DrawCommand::Kind::Triangles, texture, blend);
+    }
+    auto base = static_cast<std::uint16_t>(command->vertexCount);
+    m_vertices.insert(m_vertices.end(), vertices, vertices + vertexCount);
+    for (std::size_t i = 0; i < indexCount; ++i) {
+        m_indices.push_back(static_cast<std::uint16_t>(base + indices[i]));
+    }
+    command->vertexCount += static_cast<std::uint32_t>(vertexCount);
+    command->indexCount += static_cast<std::uint32_t>(indexCount);
+}
+
+void BatchRenderer::pushClip(const Rect& worldRect)
+{
+    Rect rect = normalized(worldRect);
+    if (isClipping()) {
+        rect = intersection(currentClip(), rect);
+    }
+    m_clipStack.push_back(rect);
+    breakBatch();
+}
+
+void BatchRenderer::popClip()
+{
+    if (m_clipStack.empty()) {
+        logWarning("Renderer: popClip without a matching pushClip");
+        return;
+    }
+    m_clipStack.pop_back();
+    breakBatch();
+}
+
+void BatchRenderer::discardCommands()
+{
+    m_commands.clear();
+    m_vertices.clear();
+    m_indices.clear();
+}
+
+std::vector<Rect> BatchRenderer::takeClipStack()
+{
+    std::vector<Rect> stack = std::move(m_clipStack);
+    m_clipStack.clear();
+    breakBatch();
+    return stack;
+}
+
+void BatchRenderer::restoreClipStack(std::vector<Rect> stack)
+{
+    m_clipStack = std::move(stack);
+    breakBatch();
+}
+
+}  // namespace engine

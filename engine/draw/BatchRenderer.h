@@ -1,0 +1,85 @@
+// The CPU half of drawing: turns what the scene graph submits into a list of draw commands, one
+// per run of consecutive submissions that share a texture, a blend mode and a clip rectangle.
+// Nothing here touches GL, so batching can be tested and measured without a context; the GL
+// renderer derives from it and executes the commands.
+//
+// Vertex colours multiply the texel as they are: whoever submits a premultiplied picture also
+// premultiplies its colour by its opacity (as sprites do), so the picture fades correctly.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/Renderer.h"
+
+namespace engine {
+
+struct DrawCommand {
+    enum class Kind : std::uint8_t { Quads, Triangles };
+
+    Kind kind = Kind::Quads;
+    // Null: flat colour.
+    RefPtr<Texture2D> texture;
+    BlendFunc blend = BlendFunc::premultiplied();
+    bool clipped = false;
+    // World rectangle everything of the command is clipped to (when `clipped`).
+    Rect clipRect;
+    // The command's vertices are vertices[firstVertex, firstVertex + vertexCount).
+    std::uint32_t firstVertex = 0;
+    std::uint32_t vertexCount = 0;
+    // Triangles only: indices[firstIndex, firstIndex + indexCount), relative to firstVertex.
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+    // Which clip state the command was recorded under (joins only within one).
+    std::uint32_t clipSerial = 0;
+
+    std::uint32_t getQuadCount() const { return kind == Kind::Quads ? vertexCount / 4 : 0; }
+};
+
+class BatchRenderer : public Renderer {
+public:
+    // One command never spans more vertices than 16-bit indices can reach.
+    static constexpr std::uint32_t kMaxVerticesPerCommand = 65536;
+
+    BatchRenderer();
+
+    void submitQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, std::size_t count) override;
+    // Refused (logged) when an index is out of range or `vertexCount` exceeds one command.
+    void submitTriangles(Texture2D* texture, BlendFunc blend, const Vertex* vertices, std::size_t vertexCount,
+                         const std::uint16_t* indices, std::size_t indexCount) override;
+    void pushClip(const Rect& worldRect) override;
+    // An unmatched pop is ignored (logged).
+    void popClip() override;
+
+    // What was recorded since the last `discardCommands()`.
+    const std::vector<DrawCommand>& getCommands() const { return m_commands; }
+    const std::vector<Vertex>& getVertices() const { return m_vertices; }
+    const std::vector<std::uint16_t>& getIndices() const { return m_indices; }
+    std::size_t getClipDepth() const { return m_clipStack.size(); }
+    // Forgets the recorded commands; the clip stack stays as it is.
+    void discardCommands();
+
+protected:
+    // The clip in force: the intersection of every pushed rectangle.
+    bool isClipping() const { return !m_clipStack.empty(); }
+    const Rect& currentClip() const { return m_clipStack.back(); }
+    // Ends the current run so the next submission starts a new command.
+    void breakBatch() { ++m_clipSerial; }
+    // Saves and clears the clip stack (drawing into another target), and puts it back.
+    std::vector<Rect> takeClipStack();
+    void restoreClipStack(std::vector<Rect> stack);
+
+private:
+    DrawCommand& startCommand(DrawCommand::Kind kind, Texture2D* texture, BlendFunc blend);
+
+    std::vector<DrawCommand> m_commands;
+    std::vector<Vertex> m_vertices;
+    std::vector<std::uint16_t> m_indices;
+    std::vector<Rect> m_clipStack;
+    std::uint32_t m_clipSerial = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,457 @@
+#include "engine/draw/GLRenderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/draw/GLContext.h"
+#include "engine/draw/GLTexture.h"
+
+namespace engine {
+namespace {
+
+constexpr GLuint kPositionAttribute = 0;
+constexpr GLuint kColorAttribute = 1;
+constexpr GLuint kTexCoordAttribute = 2;
+constexpr std::uint32_t kQuadsPerIndexBuffer = BatchRenderer::kMaxVerticesPerCommand / 4;
+
+// World points become clip space with one multiply-add.
+const char* const kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform vec4 u_projection;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+void main()
+{
+    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    v_color = a_color;
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* const kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+void main()
+{
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+GLuint compileShader(GLenum kind, const char* source)
+{
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char message[512] = {};
+        glGetShaderInfoLog(shader, sizeof(message), nullptr, message);
+        logError("GLRenderer: %s shader does not compile: %s", kind == GL_VERTEX_SHADER ? "vertex" : "fragment",
+                 message);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint linkProgram()
+{
+    GLuint vertex = compileShader(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fragment = compileShader(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (vertex == 0 || fragment == 0) {
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glBindAttribLocation(program, kPositionAttribute, "a_position");
+    glBindAttribLocation(program, kColorAttribute, "a_color");
+    glBindAttribLocation(program, kTexCoordAttribute, "a_texCoord");
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char message[512] = {};
+        glGetProgramInfoLog(program, sizeof(message), nullptr, message);
+        logError("GLRenderer: shader program does not link: %s", message);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+}  // namespace
+
+GLRenderer::GLRenderer() = default;
+
+GLRenderer::~GLRenderer()
+{
+    if (m_generation != 0 && m_generation == GLContext::currentGeneration()) {
+        deleteGLObjects();
+    }
+}
+
+void GLRenderer::forgetGLObjects()
+{
+    m_generation = 0;
+    m_program = 0;
+    m_vertexBuffer = m_quadIndexBuffer = m_triangleIndexBuffer = 0;
+    m_whiteTexture = 0;
+    m_failed = false;
+}
+
+void GLRenderer::deleteGLObjects()
+{
+    glDeleteProgram(m_program);
+    GLuint buffers[] = {m_vertexBuffer, m_quadIndexBuffer, m_triangleIndexBuffer};
+    glDeleteBuffers(3, buffers);
+    glDeleteTextures(1, &m_whiteTexture);
+    forgetGLObjects();
+}
+
+bool GLRenderer::ensureGLObjects()
+{
+    std::uint64_t generation = GLContext::currentGeneration();
+    if (generation == 0) {
+        if (!m_failed) {
+            logError("GLRenderer: no GL context is current");
+            m_failed = true;
+        }
+        return false;
+    }
+    if (m_generation == generation) {
+        return true;
+    }
+    forgetGLObjects();
+    m_program = linkProgram();
+    if (m_program == 0) {
+        m_failed = true;
+        return false;
+    }
+    m_projectionLocation = glGetUniformLocation(m_program, "u_projection");
+    m_textureLocation = glGetUniformLocation(m_program, "u_texture");
+
+    GLuint buffers[3] = {0, 0, 0};
+    glGenBuffers(3, buffers);
+    m_vertexBuffer = buffers[0];
+    m_quadIndexBuffer = buffers[1];
+    m_triangleIndexBuffer = buffers[2];
+
+    // Every quad command draws from its own first vertex, so one index pattern serves them all.
+    std::vector<std::uint16_t> indices(static_cast<std::size_t>(kQuadsPerIndexBuffer) * 6);
+    for (std::uint32_t quad = 0; quad < kQuadsPerIndexBuffer; ++quad) {
+        auto v = static_cast<std::uint16_t>(quad * 4);
+        std::uint16_t* out = &indices[static_cast<std::size_t>(quad) * 6];
+        // bl, br, tl and tl, br, tr.
+        out[0] = v;
+        out[1] = static_cast<std::uint16_t>(v + 1);
+        out[2] = static_cast<std::uint16_t>(v + 2);
+        out[3] = static_cast<std::uint16_t>(v + 2);
+        out[4] = static_cast<std::uint16_t>(v + 1);
+        out[5] = static_cast<std::uint16_t>(v + 3);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &m_whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, m_whiteTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+
+    m_generation = generation;
+    m_failed = false;
+    return true;
+}
+
+bool GLRenderer::beginFrame(int viewportWidth, int viewportHeight, Size worldSize, std::optional<Color4B> clearColor)
+{
+    if (m_inFrame) {
+        logWarning("GLRenderer: beginFrame inside a frame; closing the open one");
+        endFrame();
+    }
+    discardCommands();
+    m_stats = FrameStats();
+    if (!ensureGLObjects()) {
+        return false;
+    }
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    m_current = Target();
+    m_current.framebuffer = static_cast<unsigned>(framebuffer);
+    m_current.viewportWidth = viewportWidth;
+    m_current.viewportHeight = viewportHeight;
+    m_current.worldSize = worldSize;
+    m_targetStack.clear();
+    m_openedFrameForTarget.clear();
+
+    // Other code may have used the context since the last frame: assume nothing about its state.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(m_program);
+    glUniform1i(m_textureLocation, 0);
+    glEnableVertexAttribArray(kPositionAttribute);
+    glEnableVertexAttribArray(kColorAttribute);
+    glEnableVertexAttribArray(kTexCoordAttribute);
+    m_boundTexture = 0;
+    m_blendKnown = false;
+    m_scissorOn = false;
+    applyTarget(m_current);
+    if (clearColor) {
+        glClearColor(clearColor->r / 255.0f, clearColor->g / 255.0f, clearColor->b / 255.0f, clearColor->a / 255.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    m_inFrame = true;
+    return true;
+}
+
+void GLRenderer::applyTarget(const Target& target)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, target.viewportWidth, target.viewportHeight);
+    float width = target.worldSize.width > 0 ? target.worldSize.width : 1;
+    float height = target.worldSize.height > 0 ? target.worldSize.height : 1;
+    glUniform4f(m_projectionLocation, 2.0f / width, 2.0f / height, -1.0f, -1.0f);
+}
+
+void GLRenderer::endFrame()
+{
+    if (!m_inFrame) {
+        discardCommands();
+        return;
+    }
+    flush();
+    while (!m_targetStack.empty()) {
+        logWarning("GLRenderer: a render target was left open at the end of the frame");
+        endRenderTarget();
+    }
+    glDisable(GL_SCISSOR_TEST);
+    m_scissorOn = false;
+    m_lastStats = m_stats;
+    m_inFrame = false;
+}
+
+void GLRenderer::flush()
+{
+    const std::vector<DrawCommand>& commands = getCommands();
+    if (commands.empty()) {
+        return;
+    }
+    if (m_generation == 0 || m_generation != GLContext::currentGeneration()) {
+        // No frame was begun in a live context: nothing can be drawn.
+        discardCommands();
+        return;
+    }
+    const std::vector<Vertex>& vertices = getVertices();
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+    // A fresh store each time: the driver need not wait for the previous frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+    const std::vector<std::uint16_t>& indices = getIndices();
+    if (!indices.empty()) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_triangleIndexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                     indices.data(), GL_STREAM_DRAW);
+    }
+    for (const DrawCommand& command : commands) {
+        execute(command);
+    }
+    discardCommands();
+}
+
+void GLRenderer::bindTexture(Texture2D* texture)
+{
+    if (auto* glTexture = dynamic_cast<GLTexture*>(texture)) {
+        // Preparing binds the texture (uploading it first when it is not on the GPU yet).
+        unsigned name = glTexture->prepareForDrawing();
+        if (name != 0) {
+            if (name != m_boundTexture) {
+                ++m_stats.textureBinds;
+            }
+            m_boundTexture = name;
+            return;
+        }
+    } else if (texture && !m_loggedPlaceholder) {
+        logWarning("GLRenderer: a %dx%d texture without pixels is drawn as flat colour", texture->getPixelsWide(),
+                   texture->getPixelsHigh());
+        m_loggedPlaceholder = true;
+    }
+    if (m_boundTexture != m_whiteTexture) {
+        glBindTexture(GL_TEXTURE_2D, m_whiteTexture);
+        ++m_stats.textureBinds;
+        m_boundTexture = m_whiteTexture;
+    }
+}
+
+void GLRenderer::setBlend(BlendFunc blend)
+{
+    if (!m_blendKnown || !(blend == m_blend)) {
+        // Alpha always composes "over", so an opaque framebuffer stays opaque and a transparent
+        // render target ends up holding premultiplied colour.
+        glBlendFuncSeparate(blend.src, blend.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        m_blend = blend;
+        m_blendKnown = true;
+    }
+}
+
+void GLRenderer::setScissor(bool clipped, const Rect& worldRect)
+{
+    if (!clipped) {
+        if (m_scissorOn) {
+            glDisable(GL_SCISSOR_TEST);
+            m_scissorOn = false;
+        }
+        return;
+    }
+    float scaleX = m_current.worldSize.width > 0 ? m_current.viewportWidth / m_current.worldSize.width : 1;
+    float scaleY = m_current.worldSize.height > 0 ? m_current.viewportHeight / m_current.worldSize.height : 1;
+    int x0 = static_cast<int>(std::lround(worldRect.getMinX() * scaleX));
+    int y0 = static_cast<int>(std::lround(worldRect.getMinY() * scaleY));
+    int x1 = static_cast<int>(std::lround(worldRect.getMaxX() * scaleX));
+    int y1 = static_cast<int>(std::lround(worldRect.getMaxY() * scaleY));
+    int box[4] = {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+    if (!m_scissorOn) {
+        glEnable(GL_SCISSOR_TEST);
+        m_scissorOn = true;
+    }
+    if (box[0] != m_scissorBox[0] || box[1] != m_scissorBox[1] || box[2] != m_scissorBox[2] ||
+        box[3] != m_scissorBox[3]) {
+        glScissor(box[0], box[1], box[2], box[3]);
+        for (int i = 0; i < 4; ++i) {
+            m_scissorBox[i] = box[i];
+        }
+    }
+}
+
+void GLRenderer::execute(const DrawCommand& command)
+{
+    bindTexture(command.texture.get());
+    setBlend(command.blend);
+    setScissor(command.clipped, command.clipRect);
+
+    auto offset = static_cast<std::uintptr_t>(command.firstVertex) * sizeof(Vertex);
+    const auto* base = reinterpret_cast<const std::uint8_t*>(offset);
+    glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, position));
+    glVertexAttribPointer(kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, color));
+    glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
+
+    if (command.kind == DrawCommand::Kind::Quads) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndexBuffer);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.getQuadCount() * 6), GL_UNSIGNED_SHORT, nullptr);
+        m_stats.quads += command.getQuadCount();
+        m_stats.triangles += command.getQuadCount() * 2;
+    } else {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_triangleIndexBuffer);
+        auto indexOffset = static_cast<std::uintptr_t>(command.firstIndex) * sizeof(std::uint16_t);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(indexOffset));
+        m_stats.triangles += command.indexCount / 3;
+    }
+    ++m_stats.drawCalls;
+}
+
+bool GLRenderer::beginRenderTarget(RenderTarget* target, Size worldSize, std::optional<Color4B> clearColor)
+{
+    if (!target) {
+        logError("GLRenderer: beginRenderTarget with no target");
+        return false;
+    }
+    bool startedFrame = false;
+    if (!m_inFrame) {
+        // Drawing into a target outside a frame (a scene captured when a transition starts).
+        GLint framebuffer = 0;
+        if (!ensureGLObjects()) {
+            return false;
+        }
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        if (!beginFrame(viewport[2], viewport[3], worldSize, std::nullopt)) {
+            return false;
+        }
+        startedFrame = true;
+    }
+    unsigned framebuffer = target->prepareFramebuffer();
+    if (framebuffer == 0) {
+        if (startedFrame) {
+            endFrame();
+        }
+        return false;
+    }
+    flush();
+    m_current.clipStack = takeClipStack();
+    m_targetStack.push_back(std::move(m_current));
+    m_current = Target();
+    m_current.framebuffer = framebuffer;
+    m_current.viewportWidth = target->getPixelsWide();
+    m_current.viewportHeight = target->getPixelsHigh();
+    m_current.worldSize = worldSize;
+    applyTarget(m_current);
+    if (m_scissorOn) {
+        glDisable(GL_SCISSOR_TEST);
+        m_scissorOn = false;
+    }
+    if (clearColor) {
+        glClearColor(clearColor->r / 255.0f, clearColor->g / 255.0f, clearColor->b / 255.0f, clearColor->a / 255.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    m_openedFrameForTarget.push_back(startedFrame);
+    return true;
+}
+
+void GLRenderer::endRenderTarget()
+{
+    if (m_targetStack.empty()) {
+        logWarning("GLRenderer: endRenderTarget without a matching beginRenderTarget");
+        return;
+    }
+    flush();
+    m_current = std::move(m_targetStack.back());
+    m_targetStack.pop_back();
+    restoreClipStack(std::move(m_current.clipStack));
+    m_current.clipStack.clear();
+    applyTarget(m_current);
+    bool startedFrame = m_openedFrameForTarget.back();
+    m_openedFrameForTarget.pop_back();
+    if (startedFrame) {
+        // A capture outside a frame is not a frame: the last frame's figures stay.
+        FrameStats lastFrame = m_lastStats;
+        endFrame();
+        m_lastStats = lastFrame;
+    }
+}
+
+Image GLRenderer::readPixels(int x, int y, int width, int height)
+{
+    if (width <= 0 || height <= 0 || m_generation == 0 || m_generation != GLContext::currentGeneration()) {
+        return Image();
+    }
+    flush();
+    Image image(width, height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.getData());
+    image.flipVertically();
+    return image;
+}
+
+}  // namespace engine

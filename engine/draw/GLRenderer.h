@@ -1,0 +1,114 @@
+// The OpenGL ES 2 renderer: executes the batched draw commands of a frame with one shader, one
+// streamed vertex buffer and a shared quad index buffer, so a run of sprites that share a texture
+// and blend mode costs one draw call.
+//
+// A frame: `beginFrame` (viewport, world size, clear), the Director's `drawScene(renderer)`,
+// `endFrame` (everything is drawn). World coordinates are design points, y up, mapped onto the
+// whole viewport. Clip rectangles become scissor boxes. Drawing into a render target
+// (`beginRenderTarget` … `endRenderTarget`) may happen inside or outside a frame.
+//
+// Needs a current GL context from the first `beginFrame` on; the GL objects are made then.
+// Flat colour (a null texture) draws from a white texel; a texture without pixels (a placeholder
+// made headless) draws as flat colour too.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/draw/BatchRenderer.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/RenderTarget.h"
+
+namespace engine {
+
+class GLRenderer : public BatchRenderer {
+public:
+    struct FrameStats {
+        unsigned drawCalls = 0;
+        unsigned quads = 0;
+        unsigned triangles = 0;
+        unsigned textureBinds = 0;
+    };
+
+    GLRenderer();
+    ~GLRenderer() override;
+    GLRenderer(const GLRenderer&) = delete;
+    GLRenderer& operator=(const GLRenderer&) = delete;
+
+    // Starts a frame in the framebuffer bound now (the window's, or an offscreen one), whose size
+    // is `viewportPixels`; `worldSize` (design points) spans it. Clears to `clearColor` unless it
+    // is empty. False (logged once) when the GL objects cannot be made.
+    bool beginFrame(int viewportWidth, int viewportHeight, Size worldSize,
+                    std::optional<Color4B> clearColor = Color4B(0, 0, 0, 255));
+    // Draws what is still pending and closes the frame's statistics.
+    void endFrame();
+    // Draws what was submitted so far (in order) and forgets it.
+    void flush();
+
+    // Draws into `target` until the matching end: its pixels span `worldSize` design points,
+    // cleared to `clearColor` unless empty. The enclosing clip does not apply inside. Nested
+    // targets are allowed. False (logged) for a null target or without GL.
+    bool beginRenderTarget(RenderTarget* target, Size worldSize,
+                           std::optional<Color4B> clearColor = Color4B(0, 0, 0, 0));
+    void endRenderTarget();
+
+    // Pixels of the framebuffer bound now, in framebuffer pixels from the bottom-left as GL counts;
+    // answered top row first. Draws what is pending first.
+    Image readPixels(int x, int y, int width, int height);
+
+    // The last finished frame's figures (the one in progress while inside a frame).
+    const FrameStats& getLastFrameStats() const { return m_lastStats; }
+    const FrameStats& getCurrentStats() const { return m_stats; }
+    bool isInFrame() const { return m_inFrame; }
+
+    // Forgets every GL object (the context is gone); the next frame makes them again.
+    void forgetGLObjects();
+
+private:
+    struct Target {
+        unsigned framebuffer = 0;
+        int viewportWidth = 0;
+        int viewportHeight = 0;
+        Size worldSize;
+        std::vector<Rect> clipStack;
+    };
+
+    bool ensureGLObjects();
+    void deleteGLObjects();
+    void applyTarget(const Target& target);
+    void execute(const DrawCommand& command);
+    void bindTexture(Texture2D* texture);
+    void setBlend(BlendFunc blend);
+    void setScissor(bool clipped, const Rect& worldRect);
+
+    std::uint64_t m_generation = 0;
+    bool m_failed = false;
+    unsigned m_program = 0;
+    int m_projectionLocation = -1;
+    int m_textureLocation = -1;
+    unsigned m_vertexBuffer = 0;
+    unsigned m_quadIndexBuffer = 0;
+    unsigned m_triangleIndexBuffer = 0;
+    unsigned m_whiteTexture = 0;
+
+    Target m_current;
+    std::vector<Target> m_targetStack;
+    // For each open target: whether its begin had to open a frame (drawing outside a frame).
+    std::vector<bool> m_openedFrameForTarget;
+    bool m_inFrame = false;
+
+    // GL state as last set, so unchanged state is not set again.
+    unsigned m_boundTexture = 0;
+    bool m_blendKnown = false;
+    BlendFunc m_blend{};
+    bool m_scissorOn = false;
+    int m_scissorBox[4] = {0, 0, 0, 0};
+    bool m_loggedPlaceholder = false;
+
+    FrameStats m_stats;
+    FrameStats m_lastStats;
+};
+
+}  // namespace engine

@@ -1,0 +1,136 @@
+#include "engine/draw/GLTexture.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/draw/GLContext.h"
+
+namespace engine {
+
+GLTexture::GLTexture(Image image, bool premultiplied)
+    : Texture2D(image.getWidth(), image.getHeight(), premultiplied), m_image(std::move(image))
+{
+    m_dirtyBottom = m_image.getHeight();
+}
+
+GLTexture::~GLTexture()
+{
+    if (m_name != 0 && m_generation == GLContext::currentGeneration()) {
+        glDeleteTextures(1, &m_name);
+    }
+}
+
+RefPtr<GLTexture> GLTexture::createWithImage(Image image, bool premultiplied)
+{
+    if (image.isEmpty()) {
+        logError("GLTexture: cannot make a texture of an empty picture");
+        return nullptr;
+    }
+    return RefPtr<GLTexture>::adopt(new GLTexture(std::move(image), premultiplied));
+}
+
+RefPtr<GLTexture> GLTexture::createWithPngFile(const std::string& path)
+{
+    std::optional<Image> image = Image::loadPngFile(path, true);
+    if (!image) {
+        return nullptr;
+    }
+    return createWithImage(std::move(*image), true);
+}
+
+RefPtr<GLTexture> GLTexture::createEmpty(int pixelsWide, int pixelsHigh)
+{
+    if (pixelsWide <= 0 || pixelsHigh <= 0 || pixelsWide > Image::kMaxSide || pixelsHigh > Image::kMaxSide) {
+        logError("GLTexture: canvas size %dx%d is outside 1..%d", pixelsWide, pixelsHigh, Image::kMaxSide);
+        return nullptr;
+    }
+    return createWithImage(Image(pixelsWide, pixelsHigh), true);
+}
+
+bool GLTexture::updateRegion(int x, int y, const Image& pixels)
+{
+    if (pixels.isEmpty() || x < 0 || y < 0 || x + pixels.getWidth() > m_image.getWidth() ||
+        y + pixels.getHeight() > m_image.getHeight()) {
+        return false;
+    }
+    m_image.blit(pixels, x, y);
+    if (m_dirtyTop >= m_dirtyBottom) {
+        m_dirtyTop = y;
+        m_dirtyBottom = y + pixels.getHeight();
+    } else {
+        m_dirtyTop = std::min(m_dirtyTop, y);
+        m_dirtyBottom = std::max(m_dirtyBottom, y + pixels.getHeight());
+    }
+    return true;
+}
+
+void GLTexture::setAntiAliased(bool antiAliased)
+{
+    if (antiAliased == m_antiAliased) {
+        return;
+    }
+    m_antiAliased = antiAliased;
+    m_filterDirty = true;
+}
+
+unsigned GLTexture::getGLName() const
+{
+    return m_generation == GLContext::currentGeneration() ? m_name : 0;
+}
+
+void GLTexture::forgetGLObject()
+{
+    m_name = 0;
+    m_generation = 0;
+    m_dirtyTop = 0;
+    m_dirtyBottom = m_image.getHeight();
+}
+
+unsigned GLTexture::prepareForDrawing()
+{
+    std::uint64_t generation = GLContext::currentGeneration();
+    if (generation == 0) {
+        return 0;
+    }
+    if (m_name == 0 || m_generation != generation) {
+        // First draw in this context: the whole picture goes up.
+        m_name = 0;
+        glGenTextures(1, &m_name);
+        if (m_name == 0) {
+            logError("GLTexture: glGenTextures failed for a %dx%d texture", getPixelsWide(), getPixelsHigh());
+            return 0;
+        }
+        m_generation = generation;
+        glBindTexture(GL_TEXTURE_2D, m_name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        m_filterDirty = true;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_image.getWidth(), m_image.getHeight(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, m_image.getData());
+        m_dirtyTop = m_dirtyBottom = 0;
+        ++m_uploadCount;
+    } else {
+        glBindTexture(GL_TEXTURE_2D, m_name);
+    }
+    if (m_dirtyTop < m_dirtyBottom && !m_drawnOnGPU) {
+        // Whole rows are contiguous in memory, which is all GLES2's unpack state can describe.
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const std::uint8_t* rows = m_image.getData() + static_cast<std::size_t>(m_dirtyTop) * m_image.getWidth() * 4;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, m_dirtyTop, m_image.getWidth(), m_dirtyBottom - m_dirtyTop, GL_RGBA,
+                        GL_UNSIGNED_BYTE, rows);
+        ++m_uploadCount;
+    }
+    m_dirtyTop = m_dirtyBottom = 0;
+    if (m_filterDirty) {
+        GLint filter = m_antiAliased ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        m_filterDirty = false;
+    }
+    return m_name;
+}
+
+}  // namespace engine

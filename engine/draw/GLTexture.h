@@ -1,0 +1,72 @@
+// A texture with pixels: what sprites draw from once the drawing half is installed.
+//
+// The pixels live in memory (RGBA8, premultiplied by alpha when they came from a PNG) and go to
+// the GPU the first time the texture is drawn, so textures can be loaded, measured and used by the
+// scene graph with no GL context at all (headless tests). After a context loss they are simply
+// uploaded again. A texture can also be an empty canvas that is filled piece by piece (a glyph
+// atlas: `updateRegion`) or drawn into on the GPU (a render target's colour buffer).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/base/Ref.h"
+#include "engine/draw/Image.h"
+#include "engine/scene/Renderer.h"
+
+namespace engine {
+
+class GLTexture : public Texture2D {
+public:
+    // Takes the pixels. `premultiplied` says whether they already are (decoded PNGs are).
+    // Null (logged) for an empty picture.
+    static RefPtr<GLTexture> createWithImage(Image image, bool premultiplied = true);
+    // Decodes a PNG file (absolute path, or relative to the working directory); null, with one
+    // log line, when it is missing or not a readable PNG.
+    static RefPtr<GLTexture> createWithPngFile(const std::string& path);
+    // A transparent canvas of the given pixel size, premultiplied. Null (logged) for a size
+    // outside 1..Image::kMaxSide.
+    static RefPtr<GLTexture> createEmpty(int pixelsWide, int pixelsHigh);
+
+    ~GLTexture() override;
+
+    // Replaces the pixels of a rectangle whose top-left corner is (x, y) (pixels, from the top);
+    // sent to the GPU at the next draw. False, changing nothing, when it does not fit inside.
+    bool updateRegion(int x, int y, const Image& pixels);
+    // The pixels in memory (a render target's are only on the GPU: transparent here).
+    const Image& getImage() const { return m_image; }
+
+    // Linear filtering (smooth scaling) by default; off gives nearest-pixel sampling.
+    void setAntiAliased(bool antiAliased);
+    bool isAntiAliased() const { return m_antiAliased; }
+
+    // ---- For the renderer (a GL context must be current) ------------------------------------
+
+    // The GL name, uploading or re-uploading what is needed first; 0 when GL refused.
+    unsigned prepareForDrawing();
+    // The GL name if the texture is on the GPU of the live context, else 0. Does not upload.
+    unsigned getGLName() const;
+    // Render targets: the GPU holds the real pixels; the memory copy is not uploaded over them.
+    void setDrawnOnGPU(bool drawnOnGPU) { m_drawnOnGPU = drawnOnGPU; }
+    bool isDrawnOnGPU() const { return m_drawnOnGPU; }
+    // Forgets the GL object of a context that is gone (it will be uploaded again when drawn).
+    void forgetGLObject();
+    // Uploads so far, whole or partial (tests check that textures upload lazily and once).
+    unsigned getUploadCount() const { return m_uploadCount; }
+
+private:
+    GLTexture(Image image, bool premultiplied);
+
+    Image m_image;
+    unsigned m_name = 0;
+    std::uint64_t m_generation = 0;
+    bool m_antiAliased = true;
+    bool m_filterDirty = false;
+    bool m_drawnOnGPU = false;
+    // Rows of the memory copy not yet on the GPU (whole texture after a fresh upload is needed).
+    int m_dirtyTop = 0;
+    int m_dirtyBottom = 0;
+    unsigned m_uploadCount = 0;
+};
+
+}  // namespace engine
