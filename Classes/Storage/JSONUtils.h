@@ -23,6 +23,15 @@ public:
     // JSON array text of `array`; empty text when it is null or writes nothing. The walk stops at
     // the first null element.
     static std::string JSONStringFromParamsArray(const engine::Array* array);
+    // The same for a container just built (`JSONStringFromParamsDictionary(model->toDictionary())`).
+    static std::string JSONStringFromParamsDictionary(const engine::RefPtr<engine::Dictionary>& dictionary)
+    {
+        return JSONStringFromParamsDictionary(dictionary.get());
+    }
+    static std::string JSONStringFromParamsArray(const engine::RefPtr<engine::Array>& array)
+    {
+        return JSONStringFromParamsArray(array.get());
+    }
 
     // The dictionary held by `text`, or null when it does not parse or its root is not an object.
     static engine::RefPtr<engine::Dictionary> dictionaryFromString(std::string text);

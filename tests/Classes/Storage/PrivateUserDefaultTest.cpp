@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "Platform/CommonFunction.h"
+#include "Storage/PrivateUserDefault.h"
+#include "TestSupport.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/audio/SimpleAudioEngine.h"
+#include "engine/files/FileUtils.h"
+#include "engine/files/UserDefault.h"
+
+using quilltest::TempDir;
+
+namespace {
+
+// Each test starts with an empty preference store in a folder of its own.
+class PrivateUserDefaultTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine::UserDefault::reset();
+        engine::FileUtils::getInstance()->setWritablePath(m_dir.path().string() + "/");
+    }
+    void TearDown() override
+    {
+        engine::UserDefault::reset();
+        engine::FileUtils::getInstance()->setWritablePath("");
+    }
+    TempDir m_dir;
+};
+
+TEST_F(PrivateUserDefaultTest, KeysCarryTheProductPrefix)
+{
+    EXPECT_EQ(PrivateUserDefault::getKeyName("Sound"), "Quillstone77_Sound");
+    EXPECT_EQ(PrivateUserDefault::getKeyName("Item%d_Count", 12), "Quillstone77_Item12_Count");
+    EXPECT_EQ(PrivateUserDefault::getKeyName("BestScore_Premium_Point_%d", -1), "Quillstone77_BestScore_Premium_Point_-1");
+}
+
+TEST_F(PrivateUserDefaultTest, AFreshInstallationReadsTheDefaults)
+{
+    EXPECT_TRUE(PrivateUserDefault::getSound());
+    EXPECT_EQ(PrivateUserDefault::getLastSceneIndex(), SceneIndex::None);
+    EXPECT_EQ(PrivateUserDefault::getBossType(), BossType::None);
+    for (auto get : {&PrivateUserDefault::getTapCounts, &PrivateUserDefault::getInAppCount,
+                     &PrivateUserDefault::getInAppCoin, &PrivateUserDefault::getADCountCoin,
+                     &PrivateUserDefault::getLastViewDateMoreApps, &PrivateUserDefault::getCoinCount,
+                     &PrivateUserDefault::getNormalNextItemIndex, &PrivateUserDefault::getPremiumNextItemIndex,
+                     &PrivateUserDefault::getADCount, &PrivateUserDefault::getRetryADCount,
+                     &PrivateUserDefault::getExitADCount}) {
+        EXPECT_EQ(get(), 0);
+    }
+    EXPECT_FALSE(PrivateUserDefault::getInitShowHelp());
+    EXPECT_EQ(PrivateUserDefault::getUUID(), "");
+    EXPECT_FALSE(PrivateUserDefault::getNormalItemVisibled(3));
+    EXPECT_EQ(PrivateUserDefault::getPremiumItemCount(3), 0);
+}
+
+TEST_F(PrivateUserDefaultTest, ValuesLiveUnderTheirKeysAndSurviveARestart)
+{
+    PrivateUserDefault::setSound(false);
+    PrivateUserDefault::setBossType(BossType::Egg);
+    PrivateUserDefault::setLastSceneIndex(SceneIndex::Gold, BossType::None);
+    PrivateUserDefault::setTapCounts(14999);
+    PrivateUserDefault::setInAppCoin(120000);
+    PrivateUserDefault::setNormalItemCount(3, 7);
+    PrivateUserDefault::setPremiumItemVisibled(2, true);
+    PrivateUserDefault::setUUID("abc-123");
+
+    // The scene setter stores only the scene: the boss type is unchanged.
+    EXPECT_EQ(PrivateUserDefault::getBossType(), BossType::Egg);
+
+    engine::UserDefault::reset();
+    auto* store = engine::UserDefault::getInstance();
+    EXPECT_FALSE(store->getBoolForKey("Quillstone77_Sound", true));
+    EXPECT_EQ(store->getIntegerForKey("Quillstone77_SceneIndex"), 2);
+    EXPECT_EQ(store->getIntegerForKey("Quillstone77_BossType"), 1);
+    EXPECT_EQ(store->getIntegerForKey("Quillstone77_BossTapCount"), 14999);
+    EXPECT_EQ(store->getIntegerForKey("Quillstone77_inAppCoin"), 120000);
+    EXPECT_EQ(store->getIntegerForKey("Quillstone77_Item3_Count"), 7);
+    EXPECT_TRUE(store->getBoolForKey("Quillstone77_Premium_Item2_Visibled"));
+    EXPECT_EQ(store->getStringForKey("Quillstone77_personalIdentifiter"), "abc-123");
+    EXPECT_EQ(PrivateUserDefault::getLastSceneIndex(), SceneIndex::Gold);
+    EXPECT_FALSE(PrivateUserDefault::getSound());
+
+    // Raw access by full key, for each kind.
+    PrivateUserDefault::setValue("Quillstone77_x", 1.5f);
+    PrivateUserDefault::setValue("Quillstone77_y", "text");
+    EXPECT_EQ(PrivateUserDefault::getValue("Quillstone77_x", 0.0f), 1.5f);
+    EXPECT_EQ(PrivateUserDefault::getValue("Quillstone77_y", ""), "text");
+    EXPECT_EQ(PrivateUserDefault::getValue("Quillstone77_z", 9), 9);
+}
+
+// The sound wrappers play only while the "Sound" preference is on; stopping and volumes always act.
+TEST_F(PrivateUserDefaultTest, SoundWrappersHonourTheSoundPreference)
+{
+    quilltest::writeFile(m_dir.file("SE_Button.mp3"), "sound");
+    quilltest::writeFile(m_dir.file("BGM_Normal_Battle.mp3"), "music");
+    engine::FileUtils::getInstance()->setResourceRoot(m_dir.path().string());
+    auto* audio = engine::SimpleAudioEngine::getInstance();
+    audio->reset();
+    auto* device = dynamic_cast<engine::RecordingAudioBackend*>(audio->getBackend());
+    ASSERT_NE(device, nullptr);
+
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "sound on" : "sound off");
+        PrivateUserDefault::setSound(on);
+        device->clear();
+        unsigned id = CommonFunction::myEffectPlayWithFile("SE_Button.mp3");
+        CommonFunction::myEffectPlayWithFile("SE_Button.mp3", true);
+        CommonFunction::myBackgroundMusicPlayWithFile("BGM_Normal_Battle.mp3", true);
+        EXPECT_EQ(id != 0, on);
+        EXPECT_EQ(device->countOf("playEffect"), on ? 2u : 0u);
+        EXPECT_EQ(device->countOf("playMusic"), on ? 1u : 0u);
+        if (on) {
+            EXPECT_TRUE(device->callsOf("playEffect")[1].loop);
+            EXPECT_TRUE(device->callsOf("playMusic")[0].loop);
+        }
+
+        CommonFunction::myEffectSetVolume(0.25f);
+        CommonFunction::myBackgroundMusicSetVolume(0.5f);
+        EXPECT_EQ(audio->getEffectsVolume(), 0.25f);
+        EXPECT_EQ(audio->getBackgroundMusicVolume(), 0.5f);
+        CommonFunction::stopEffect(id);
+        CommonFunction::stopAllMyEffects();
+        CommonFunction::stopBackPlayMusic();
+        EXPECT_EQ(device->countOf("stopAllEffects"), 1u);
+        EXPECT_EQ(device->countOf("releaseMusic"), 0u) << "the music is stopped, its data kept";
+    }
+    audio->reset();
+    engine::FileUtils::getInstance()->setResourceRoot("");
+}
+
+}  // namespace
