@@ -30,6 +30,9 @@ bool Menu::init()
     setSwallowsTouches(true);
     setTouchEnabled(true);
     setPosition(Vec2(0, 0));
+    // A tint or fade of the whole menu reaches its items (and through them their images).
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
     return true;
 }
 

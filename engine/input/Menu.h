@@ -10,7 +10,8 @@
 // activates it. Only enabled, visible items are hit, and only while the menu is enabled and it
 // and all its ancestors are visible. Fingers that hit no item are left to other handlers.
 //
-// A menu stands at (0, 0) by default, so its items are placed in its parent's coordinates.
+// A menu stands at (0, 0) by default, so its items are placed in its parent's coordinates. Its
+// colour and opacity cascade to the items.
 #pragma once
 
 #include "engine/input/MenuItem.h"

@@ -2,7 +2,8 @@
 //
 // A layer is placed by its lower-left corner (its anchor does not move it) and is as large as the
 // window unless told otherwise. With touches enabled it is registered with the touch dispatcher
-// while it is in the running scene, and unregistered when it leaves it.
+// while it is in the running scene, and unregistered when it leaves it. Hiding a layer does not
+// stop its touches (switch them off); menus are the exception, see Menu.h.
 #pragma once
 
 #include "engine/base/Geometry.h"

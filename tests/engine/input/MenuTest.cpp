@@ -522,6 +522,10 @@ TEST_F(MenuTest, SpriteItemSizeImagesReplacedAndLookReachingTheImages)
     EXPECT_EQ(bigger->getDisplayedColor(), Color3B::disabledGrey());
     EXPECT_EQ(bigger->getDisplayedOpacity(), 100);
     EXPECT_EQ(pressed->getDisplayedOpacity(), 100);
+    // And so does a fade of the menu holding the item: 255 × 100 / 255 × 51 / 255 = 20.
+    menu->addChild(item);
+    menu->setOpacity(51);
+    EXPECT_EQ(bigger->getDisplayedOpacity(), 20);
 
     quilltest::LogCapture log;
     item->setNormalImage(nullptr);
