@@ -129,7 +129,7 @@ void MoveBy::update(float t)
     }
     // Whatever moved the node since our last update moves our path with it.
     m_startPosition += m_target->getPosition() - m_previousPosition;
-    Vec2 position = t >= 1 ? m_startPosition + m_delta : m_startPosition + m_delta * t;
+    Vec2 position = t == 1 ? m_startPosition + m_delta : m_startPosition + m_delta * t;
     m_target->setPosition(position);
     m_previousPosition = position;
 }
@@ -163,7 +163,7 @@ void MoveTo::update(float t)
     if (!m_target) {
         return;
     }
-    m_target->setPosition(t >= 1 ? m_endPosition : m_startPosition + (m_endPosition - m_startPosition) * t);
+    m_target->setPosition(t == 1 ? m_endPosition : m_startPosition + (m_endPosition - m_startPosition) * t);
 }
 
 // ---- ScaleTo / ScaleBy -----------------------------------------------------------------------
@@ -202,7 +202,7 @@ void ScaleTo::update(float t)
     if (!m_target) {
         return;
     }
-    if (t >= 1) {
+    if (t == 1) {
         m_target->setScaleX(m_endScaleX);
         m_target->setScaleY(m_endScaleY);
         return;
@@ -274,7 +274,7 @@ void RotateTo::startWithTarget(Node* target)
 void RotateTo::update(float t)
 {
     if (m_target) {
-        m_target->setRotation(m_startAngle + m_difference * std::min(t, 1.0f));
+        m_target->setRotation(t == 1 ? m_endAngle : m_startAngle + m_difference * t);
     }
 }
 
@@ -303,7 +303,7 @@ void RotateBy::startWithTarget(Node* target)
 void RotateBy::update(float t)
 {
     if (m_target) {
-        m_target->setRotation(t >= 1 ? m_startAngle + m_angle : m_startAngle + m_angle * t);
+        m_target->setRotation(t == 1 ? m_startAngle + m_angle : m_startAngle + m_angle * t);
     }
 }
 
@@ -334,7 +334,7 @@ void FadeTo::startWithTarget(Node* target)
 void FadeTo::update(float t)
 {
     if (m_target) {
-        m_target->setOpacity(t >= 1 ? m_toOpacity : lerpChannel(m_fromOpacity, m_toOpacity, t));
+        m_target->setOpacity(t == 1 ? m_toOpacity : lerpChannel(m_fromOpacity, m_toOpacity, t));
     }
 }
 
@@ -392,7 +392,7 @@ void TintTo::update(float t)
     if (!m_target) {
         return;
     }
-    if (t >= 1) {
+    if (t == 1) {
         m_target->setColor(m_toColor);
         return;
     }
@@ -430,8 +430,7 @@ void TintBy::update(float t)
     if (!m_target) {
         return;
     }
-    float progress = std::min(t, 1.0f);
-    auto channel = [progress](std::uint8_t from, int delta) {
+    auto channel = [progress = t](std::uint8_t from, int delta) {
         long value = std::lround(static_cast<float>(from) + static_cast<float>(delta) * progress);
         return static_cast<std::uint8_t>(std::clamp(value, 0L, 255L));
     };

@@ -10,7 +10,8 @@
 //     lost between children and instants inside them fire once per pass, on the frame their time
 //     comes (several in one frame when the frame covers several).
 //   * A zero-length interval completes at its first step.
-//   * Every action that sets a value sets exactly its end value when it completes.
+//   * Every action that sets a value sets exactly its end value at progress 1 (when it completes);
+//     an ease may take the progress beyond 0…1 on the way (back-out overshoots its scale).
 //
 // Start values are read from the node when the action starts (`startWithTarget`); for children
 // of a sequence or repeat, when that child's turn comes.
@@ -135,7 +136,7 @@ private:
     float m_factorY = 1;
 };
 
-// Turns to an angle in degrees (clockwise) the short way round.
+// Turns to an angle in degrees (clockwise) the short way round, and ends exactly at that angle.
 class RotateTo : public ActionInterval {
 public:
     static RefPtr<RotateTo> create(float duration, float degrees);

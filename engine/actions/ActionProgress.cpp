@@ -55,7 +55,7 @@ void ProgressFromTo::startWithTarget(Node* target)
 void ProgressFromTo::update(float t)
 {
     if (m_progress && m_target) {
-        m_progress->setPercentage(t >= 1 ? m_to : m_from + (m_to - m_from) * t);
+        m_progress->setPercentage(t == 1 ? m_to : m_from + (m_to - m_from) * t);
     }
 }
 
