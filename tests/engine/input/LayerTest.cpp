@@ -184,29 +184,6 @@ TEST_F(LayerTest, WindowPixelsReachHandlersAsDesignPoints)
     EXPECT_EQ(dispatcher()->getActiveTouchCount(), 0u);
 }
 
-// Records the quads a visit submits.
-class RecordingRenderer : public Renderer {
-public:
-    struct Submission {
-        Texture2D* texture;
-        BlendFunc blend;
-        std::vector<Quad> quads;
-    };
-    std::vector<Submission> submissions;
-
-    void submitQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, std::size_t count) override
-    {
-        submissions.push_back({texture, blend, std::vector<Quad>(quads, quads + count)});
-    }
-    void submitTriangles(Texture2D*, BlendFunc, const Vertex*, std::size_t, const std::uint16_t*,
-                         std::size_t) override
-    {
-        ADD_FAILURE() << "a colour layer draws quads only";
-    }
-    void pushClip(const Rect&) override {}
-    void popClip() override {}
-};
-
 TEST_F(LayerTest, ColourLayerDrawsOneFlatQuadOfColourTimesDisplayedOpacity)
 {
     struct Case {
@@ -231,7 +208,7 @@ TEST_F(LayerTest, ColourLayerDrawsOneFlatQuadOfColourTimesDisplayedOpacity)
         layer->setPosition({10, 20});
         parent->addChild(layer);
 
-        RecordingRenderer renderer;
+        inputtest::RecordingRenderer renderer;
         parent->visit(renderer, AffineTransform::identity());
         ASSERT_EQ(renderer.submissions.size(), 1u);
         const auto& s = renderer.submissions[0];
@@ -266,7 +243,7 @@ TEST_F(LayerTest, ColourLayerSizeColourAndOpacityChangeAfterCreation)
     layer->setOpacity(153);
     layer->setBlendFunc(BlendFunc::additive());
 
-    RecordingRenderer renderer;
+    inputtest::RecordingRenderer renderer;
     layer->visit(renderer, AffineTransform::identity());
     ASSERT_EQ(renderer.submissions.size(), 1u);
     EXPECT_EQ(renderer.submissions[0].blend, BlendFunc::additive());
@@ -274,7 +251,7 @@ TEST_F(LayerTest, ColourLayerSizeColourAndOpacityChangeAfterCreation)
     EXPECT_EQ(renderer.submissions[0].quads[0].bl.color, Color4B(1, 2, 3, 153));
 
     layer->setVisible(false);
-    RecordingRenderer none;
+    inputtest::RecordingRenderer none;
     layer->visit(none, AffineTransform::identity());
     EXPECT_TRUE(none.submissions.empty());
 }

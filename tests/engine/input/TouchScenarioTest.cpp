@@ -2,6 +2,7 @@
 // menu, a question box opened by a button and closed by its own answer, and a button that moves to
 // another scene.
 #include "InputTestSupport.h"
+#include "engine/actions/ActionInterval.h"
 #include "engine/input/Menu.h"
 #include "engine/input/MenuItemSprite.h"
 #include "engine/scene/Layer.h"
@@ -160,6 +161,41 @@ TEST_F(TouchScenarioTest, BattlefieldButtonsQuestionBoxAndSceneChangeThroughFram
     frames(2);
     EXPECT_EQ(field->frames, 11);
     EXPECT_EQ(nextLayer->frames, 2);
+}
+
+TEST_F(TouchScenarioTest, DimLayerAndButtonFadeInOverFrames)
+{
+    Director* director = Director::getInstance();
+    // A dim layer fading from clear to 153 over half a second, and a button fading in over it.
+    auto dim = LayerColor::create(Color4B(0, 0, 0, 0), 1000, 1000);
+    scene->addChild(dim);
+    dim->runAction(FadeTo::create(0.5f, 153));
+    auto picture = image(40, 40);
+    auto button = MenuItemSprite::create(picture, nullptr);
+    button->setPosition({160, 240});
+    button->setOpacity(0);
+    scene->addChild(Menu::createWithItems({button}));
+    button->runAction(FadeIn::create(1));
+
+    auto drawnAlphas = [&] {
+        inputtest::RecordingRenderer renderer;
+        director->drawScene(renderer);
+        EXPECT_EQ(renderer.submissions.size(), 1u);  // the pictures are plain nodes: only the layer draws
+        return renderer.submissions.empty() ? -1 : renderer.submissions[0].quads[0].tl.color.a;
+    };
+    for (int i = 0; i < 15; ++i) {
+        director->mainLoop(kFrame);
+    }
+    int halfway = drawnAlphas();
+    EXPECT_GT(halfway, 0);
+    EXPECT_LT(halfway, 153);
+    EXPECT_GT(picture->getDisplayedOpacity(), 0);
+    EXPECT_LT(picture->getDisplayedOpacity(), 255);
+    for (int i = 0; i < 60; ++i) {
+        director->mainLoop(kFrame);
+    }
+    EXPECT_EQ(drawnAlphas(), 153);
+    EXPECT_EQ(picture->getDisplayedOpacity(), 255);
 }
 
 }  // namespace
