@@ -52,7 +52,14 @@ struct Scheduler::Timer {
 };
 
 Scheduler::Scheduler() = default;
-Scheduler::~Scheduler() = default;
+Scheduler::~Scheduler()
+{
+    // Entries and their target's state point at each other; break the links so both go.
+    for (auto& [target, state] : m_targets) {
+        state->update.reset();
+        state->timers.clear();
+    }
+}
 
 std::shared_ptr<Scheduler::TargetState> Scheduler::stateFor(const void* target, bool pausedIfNew)
 {
