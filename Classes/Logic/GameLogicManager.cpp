@@ -299,7 +299,9 @@ void GameLogicManager::startGameLogic()
     }
     m_disappeared.clear();
     m_appeared.clear();
-    if (m_userData->checkEscapeAllRare(nowMs, m_disappeared, m_appeared)) {
+    // Without a running game the field is empty and stays so until the new game fills it (with ids
+    // from 0); refilling it here would announce enemies and a wave's end that never were.
+    if (m_userData->isGameStarted() && m_userData->checkEscapeAllRare(nowMs, m_disappeared, m_appeared)) {
         reportEnemyChanges();
         reportRareEnd();
     }
