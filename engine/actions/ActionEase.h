@@ -20,7 +20,7 @@ float backInOut(float t);
 float sineIn(float t);
 float sineOut(float t);
 float sineInOut(float t);
-} // namespace ease
+}  // namespace ease
 
 // Runs the inner action over its own duration with a bent progress. Refused (null, logged) for a
 // null inner action.
@@ -105,6 +105,8 @@ protected:
         float easeProgress(float t) const override { return curve(t); }                                      \
     };
 
+// Back-in pulls back before it goes; back-out overshoots the end and settles on it (panels popping
+// open); back-in-out does both. The sine eases start, end or both gently, without overshoot.
 ENGINE_DECLARE_FIXED_EASE(EaseBackIn, ease::backIn)
 ENGINE_DECLARE_FIXED_EASE(EaseBackOut, ease::backOut)
 ENGINE_DECLARE_FIXED_EASE(EaseBackInOut, ease::backInOut)
@@ -114,4 +116,4 @@ ENGINE_DECLARE_FIXED_EASE(EaseSineInOut, ease::sineInOut)
 
 #undef ENGINE_DECLARE_FIXED_EASE
 
-} // namespace engine
+}  // namespace engine

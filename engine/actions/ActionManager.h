@@ -16,13 +16,13 @@
 // got an action.
 #pragma once
 
-#include "engine/actions/Action.h"
-#include "engine/base/Ref.h"
-
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/actions/Action.h"
+#include "engine/base/Ref.h"
 
 namespace engine {
 
@@ -73,7 +73,7 @@ private:
     // In the order targets got their first action; dead elements wait here for `compact()`.
     std::vector<std::unique_ptr<Element>> m_elements;
     std::unordered_map<Node*, Element*> m_byTarget;
-    // Depth of `update` calls in progress: while positive, removals only clear slots.
+    // Depth of `update` calls in progress; compaction waits until it is back to 0.
     int m_updating = 0;
     bool m_needsCompaction = false;
     bool m_hasFresh = false;
@@ -81,4 +81,4 @@ private:
     Action* m_stepping = nullptr;
 };
 
-} // namespace engine
+}  // namespace engine

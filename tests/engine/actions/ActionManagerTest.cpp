@@ -1,11 +1,12 @@
 // The action manager: when actions step, what call-backs may do to their own node and actions,
 // stopping, looking up, pausing.
-#include "ActionTestSupport.h"
-#include "TestSupport.h"
-
 #include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
+
+#include "ActionTestSupport.h"
+#include "TestSupport.h"
 
 using namespace engine;
 using actionstest::ActionTest;
@@ -433,4 +434,4 @@ TEST_F(ActionManagerTest, ManagerGoneFirstLeavesActionsUnbound)
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
 }
 
-} // namespace
+}  // namespace

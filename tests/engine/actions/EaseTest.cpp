@@ -1,9 +1,10 @@
 // Ease curves: exact ends, their shapes, and eased actions on nodes.
-#include "ActionTestSupport.h"
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <gtest/gtest.h>
+
+#include "ActionTestSupport.h"
 
 using namespace engine;
 using actionstest::ActionTest;
@@ -132,4 +133,4 @@ TEST_F(EasedActionTest, EasedSequenceStillRunsEveryChildOnce)
     EXPECT_EQ(node->getPosition(), Vec2(10, 10));
 }
 
-} // namespace
+}  // namespace

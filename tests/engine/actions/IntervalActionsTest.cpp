@@ -1,12 +1,13 @@
 // Moves, fades, tints, blinks, composites and progress actions: start values, exact ends, and
 // the shapes the game's effects are built from.
-#include "ActionTestSupport.h"
-#include "TestSupport.h"
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
-#include <gtest/gtest.h>
 #include <string>
+
+#include "ActionTestSupport.h"
+#include "TestSupport.h"
 
 using namespace engine;
 using actionstest::ActionTest;
@@ -433,4 +434,4 @@ TEST_F(IntervalActionsTest, ProgressActionsMoveThePercentage)
     EXPECT_TRUE(log.contains("percentage"));
 }
 
-} // namespace
+}  // namespace
