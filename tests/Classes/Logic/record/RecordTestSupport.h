@@ -34,6 +34,10 @@ inline engine::RefPtr<UserDataModel> fromRecord(engine::Dictionary* record)
     auto model = engine::RefPtr<UserDataModel>::adopt(new UserDataModel());
     return model->init(record) ? model : nullptr;
 }
+inline engine::RefPtr<UserDataModel> fromRecord(const engine::RefPtr<engine::Dictionary>& record)
+{
+    return fromRecord(record.get());
+}
 
 // The record as the reader sees it after a trip through JSON text.
 inline engine::RefPtr<engine::Dictionary> throughText(const engine::RefPtr<engine::Dictionary>& record)
