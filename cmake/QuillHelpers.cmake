@@ -1,7 +1,7 @@
 # Small helpers shared by every folder of the tree.
 
-# Adds each immediate subfolder of DIR that has its own CMakeLists.txt (and DIR itself if it has one),
-# so a new folder of tests, tools or benchmarks needs no edit elsewhere.
+# Adds every folder below DIR that has its own CMakeLists.txt (the first one found on each branch,
+# or DIR itself if it has one), so a new folder of tests, tools or benchmarks needs no edit elsewhere.
 function(quill_add_subdirs dir)
   if(EXISTS ${dir}/CMakeLists.txt AND NOT dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
     add_subdirectory(${dir})
@@ -10,8 +10,8 @@ function(quill_add_subdirs dir)
   file(GLOB children LIST_DIRECTORIES true ${dir}/*)
   list(SORT children)
   foreach(child ${children})
-    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
-      add_subdirectory(${child})
+    if(IS_DIRECTORY ${child})
+      quill_add_subdirs(${child})
     endif()
   endforeach()
 endfunction()

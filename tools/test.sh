@@ -71,7 +71,7 @@ for config in $configs; do
       else build_failed tsan; fi ;;
     fuzz)
       if CC=clang CXX=clang++ bash tools/build.sh fuzz -DQUILL_SANITIZE=fuzzer -DQUILL_BUILD_DESKTOP=OFF \
-           -DQUILL_BUILD_TESTS=OFF -DQUILL_BUILD_ASSETS=OFF --target=fuzz_targets; then
+           -DQUILL_BUILD_ASSETS=OFF --target=fuzz_targets; then
         list="$root/build/fuzz/fuzzers.txt"
         if [ -f "$list" ]; then
           while read -r fuzzer corpus; do
