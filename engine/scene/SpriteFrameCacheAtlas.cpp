@@ -255,7 +255,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
         texturePath = directoryOf(plistPath) + textureName;
     }
 
-    // Frames stored beyond the texture's edge would sample outside it.
+    // How far the frames reach, for a placeholder when the metadata gives no size.
     float extentX = 0;
     float extentY = 0;
     for (const ParsedFrame& frame : parsed) {
@@ -272,8 +272,10 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
         texture = textures->addImage(texturePath);
     }
     if (!texture) {
-        int w = static_cast<int>(std::ceil(std::max(textureSize.width, extentX)));
-        int h = static_cast<int>(std::ceil(std::max(textureSize.height, extentY)));
+        // The metadata's size when it has one, so frames beyond it are caught as with the picture.
+        bool sized = textureSize.width >= 1 && textureSize.height >= 1;
+        int w = static_cast<int>(std::ceil(sized ? textureSize.width : extentX));
+        int h = static_cast<int>(std::ceil(sized ? textureSize.height : extentY));
         texture = Texture2D::createPlaceholder(std::max(w, 1), std::max(h, 1));
     }
 

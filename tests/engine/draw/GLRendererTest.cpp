@@ -1,0 +1,358 @@
+// Real pixels from the GLES2 renderer in an offscreen EGL context (Mesa's software rasteriser):
+// probes at known places rather than whole-picture comparisons.
+#include "engine/draw/GLRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DrawTestSupport.h"
+#include "TestSupport.h"
+#include "engine/draw/DrawingSetup.h"
+#include "engine/draw/GLTexture.h"
+#include "engine/draw/RenderTarget.h"
+#include "engine/draw/Scale9Sprite.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
+
+using drawtest::kBlack;
+using drawtest::kBlue;
+using drawtest::kGreen;
+using drawtest::kRed;
+using drawtest::kWhite;
+using drawtest::near;
+using engine::Color4B;
+using engine::GLTexture;
+using engine::Image;
+using engine::Node;
+using engine::Rect;
+using engine::RefPtr;
+using engine::Size;
+using engine::Sprite;
+using engine::Vec2;
+
+namespace {
+
+// Clips its subtree to its own rectangle, as a scrolling view does.
+class ClipNode : public Node {
+public:
+    void visit(engine::Renderer& renderer, const engine::AffineTransform& parentToWorld) override
+    {
+        engine::AffineTransform nodeToWorld = parentToWorld.concat(getNodeToParentTransform());
+        renderer.pushClip(nodeToWorld.applyToRect(Rect(Vec2(), getContentSize())));
+        Node::visit(renderer, parentToWorld);
+        renderer.popClip();
+    }
+};
+
+class GLRendering : public drawtest::GLTest {
+protected:
+    // A sprite of a whole picture, lower-left corner at `corner` (points).
+    static RefPtr<Sprite> spriteOf(const Image& picture, Vec2 corner, bool premultiplied = true)
+    {
+        RefPtr<Sprite> sprite = Sprite::createWithTexture(GLTexture::createWithImage(picture, premultiplied));
+        if (sprite) {
+            sprite->setAnchorPoint(Vec2(0, 0));
+            sprite->setPosition(corner);
+        }
+        return sprite;
+    }
+};
+
+TEST_F(GLRendering, ARedSpriteIsRedWhereItIsAndNowhereElse)
+{
+    RefPtr<Node> root = Node::create();
+    RefPtr<Sprite> sprite = spriteOf(Image(8, 8, kRed), Vec2(10, 20));  // 4 × 4 points
+    ASSERT_TRUE(sprite);
+    root->addChild(sprite);
+    Image frame = drawFrame(root);
+
+    struct Probe {
+        float x, y;
+        Color4B expected;
+    };
+    const Probe probes[] = {
+        {12, 22, kRed},       {10.25f, 20.25f, kRed}, {13.75f, 23.75f, kRed}, {10.25f, 23.75f, kRed},
+        {9.75f, 22, kBlack},  {14.25f, 22, kBlack},   {12, 19.75f, kBlack},   {12, 24.25f, kBlack},
+        {1, 1, kBlack},       {31, 47, kBlack},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(::testing::Message() << "at (" << p.x << ", " << p.y << ")");
+        EXPECT_TRUE(near(at(frame, p.x, p.y), p.expected));
+    }
+}
+
+TEST_F(GLRendering, PicturesKeepTheirOrientationColourAndFlip)
+{
+    // 8 × 8 pixels: top half red, bottom half blue; drawn at (4, 4), 4 × 4 points.
+    Image picture(8, 8, kBlue);
+    picture.fillRect(0, 0, 8, 4, kRed);
+    struct Case {
+        const char* name;
+        bool flipY;
+        engine::Color3B tint;
+        Color4B top;
+        Color4B bottom;
+    };
+    const Case cases[] = {
+        {"upright", false, engine::Color3B::white(), kRed, kBlue},
+        {"flipped", true, engine::Color3B::white(), kBlue, kRed},
+        {"tinted", false, engine::Color3B(255, 0, 0), kRed, kBlack},
+        {"silhouette", false, engine::Color3B::black(), kBlack, kBlack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefPtr<Node> root = Node::create();
+        RefPtr<Sprite> sprite = spriteOf(picture, Vec2(4, 4));
+        ASSERT_TRUE(sprite);
+        sprite->setFlipY(c.flipY);
+        sprite->setColor(c.tint);
+        root->addChild(sprite);
+        Image frame = drawFrame(root, Color4B(0, 0, 0, 255));
+        EXPECT_TRUE(near(at(frame, 6, 7.5f), c.top));
+        EXPECT_TRUE(near(at(frame, 6, 4.5f), c.bottom));
+    }
+}
+
+TEST_F(GLRendering, PremultipliedAndStraightAlphaBlendTheSame)
+{
+    struct Case {
+        const char* name;
+        Color4B texel;  // straight alpha, as the PNG holds it
+        bool premultiply;
+        std::uint8_t opacity;
+        Color4B background;
+        Color4B expected;
+    };
+    const Case cases[] = {
+        {"half red over white, premultiplied", {255, 0, 0, 128}, true, 255, kWhite, {255, 127, 127, 255}},
+        {"half red over white, straight", {255, 0, 0, 128}, false, 255, kWhite, {255, 127, 127, 255}},
+        {"opaque red at half opacity", {255, 0, 0, 255}, true, 128, kBlack, {128, 0, 0, 255}},
+        {"opaque red at half opacity, straight", {255, 0, 0, 255}, false, 128, kBlack, {128, 0, 0, 255}},
+        {"half red at half opacity over white", {255, 0, 0, 128}, true, 128, kWhite, {255, 191, 191, 255}},
+        {"invisible", {255, 0, 0, 255}, true, 0, kWhite, kWhite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image picture(8, 8, c.texel);
+        if (c.premultiply) {
+            picture.premultiplyAlpha();
+        }
+        RefPtr<Node> root = Node::create();
+        RefPtr<Sprite> sprite = spriteOf(picture, Vec2(8, 8), c.premultiply);
+        ASSERT_TRUE(sprite);
+        sprite->setOpacity(c.opacity);
+        root->addChild(sprite);
+        Image frame = drawFrame(root, c.background);
+        EXPECT_TRUE(near(at(frame, 10, 10), c.expected));
+        EXPECT_EQ(at(frame, 10, 10).a, 255) << "the window stays opaque";
+    }
+}
+
+TEST_F(GLRendering, ColourLayersAreDrawnWithTheirOpacity)
+{
+    RefPtr<Node> root = Node::create();
+    RefPtr<engine::LayerColor> layer = engine::LayerColor::create(Color4B(0, 0, 255, 255), 16, 48);
+    ASSERT_TRUE(layer);
+    layer->setOpacity(128);
+    root->addChild(layer);
+    Image frame = drawFrame(root, kWhite);
+    EXPECT_TRUE(near(at(frame, 8, 24), Color4B(127, 127, 255, 255)));
+    EXPECT_TRUE(near(at(frame, 24, 24), kWhite));
+}
+
+TEST_F(GLRendering, ANineSliceKeepsItsCorners)
+{
+    // 12 × 12 pixels: 4-pixel red corners, green edges, blue centre; caps of 2 points.
+    Image picture(12, 12, kBlue);
+    for (int y = 0; y < 12; y += 4) {
+        for (int x = 0; x < 12; x += 4) {
+            bool corner = x != 4 && y != 4;
+            bool centre = x == 4 && y == 4;
+            picture.fillRect(x, y, 4, 4, corner ? kRed : centre ? kBlue : kGreen);
+        }
+    }
+    RefPtr<engine::SpriteFrame> frame =
+        engine::SpriteFrame::create(GLTexture::createWithImage(picture), Rect(0, 0, 12, 12));
+    RefPtr<engine::Scale9Sprite> plate = engine::Scale9Sprite::createWithSpriteFrame(frame, Rect(2, 2, 2, 2));
+    ASSERT_TRUE(plate);
+    plate->setPreferredSize(Size(24, 16));
+    plate->setAnchorPoint(Vec2(0, 0));
+    plate->setPosition(4, 8);  // covers (4, 8)–(28, 24)
+    RefPtr<Node> root = Node::create();
+    root->addChild(plate);
+    Image shot = drawFrame(root);
+
+    struct Probe {
+        const char* where;
+        float x, y;
+        Color4B expected;
+    };
+    const Probe probes[] = {
+        {"bottom-left corner", 5, 9, kRed},    {"bottom-right corner", 27, 9, kRed},
+        {"top-left corner", 5, 23, kRed},      {"top-right corner", 27, 23, kRed},
+        {"corner keeps 2 points", 5.75f, 9.75f, kRed},
+        {"left edge", 5, 16, kGreen},          {"top edge", 16, 23, kGreen},
+        {"bottom edge", 9, 9, kGreen},         {"right edge", 27, 12, kGreen},
+        {"centre", 16, 16, kBlue},
+        // Stretched 10× across and 6× up, the centre blends with its edges over half a texel.
+        {"centre past its blend with the edges", 9, 12, kBlue},
+        {"outside", 3, 16, kBlack},            {"outside above", 16, 24.5f, kBlack},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.where);
+        EXPECT_TRUE(near(at(shot, p.x, p.y), p.expected, 3));
+    }
+}
+
+TEST_F(GLRendering, ClippingDrawsNothingOutsideTheClip)
+{
+    RefPtr<ClipNode> clip = engine::makeRef<ClipNode>();
+    clip->setContentSize(Size(10, 6));
+    clip->setPosition(8, 12);  // the clip is (8, 12)–(18, 18)
+    RefPtr<engine::LayerColor> fill = engine::LayerColor::create(kWhite, 32, 48);
+    ASSERT_TRUE(fill);
+    fill->setPosition(-8, -12);  // covers the whole window
+    clip->addChild(fill);
+    RefPtr<Node> root = Node::create();
+    root->addChild(clip);
+    RefPtr<Sprite> after = spriteOf(Image(4, 4, kRed), Vec2(0, 0));  // drawn after the clip ends
+    root->addChild(after);
+    Image frame = drawFrame(root);
+
+    EXPECT_TRUE(near(at(frame, 13, 15), kWhite));
+    EXPECT_TRUE(near(at(frame, 8.25f, 12.25f), kWhite));
+    EXPECT_TRUE(near(at(frame, 17.75f, 17.75f), kWhite));
+    for (Vec2 outside : {Vec2(7.75f, 15), Vec2(18.25f, 15), Vec2(13, 11.75f), Vec2(13, 18.25f), Vec2(30, 40)}) {
+        SCOPED_TRACE(::testing::Message() << outside.x << ", " << outside.y);
+        EXPECT_TRUE(near(at(frame, outside.x, outside.y), kBlack));
+    }
+    EXPECT_TRUE(near(at(frame, 1, 1), kRed)) << "the clip ends with its node";
+    EXPECT_EQ(m_renderer->getClipDepth(), 0u);
+}
+
+TEST_F(GLRendering, OneDrawCallPerRunOfTheSameTexture)
+{
+    RefPtr<GLTexture> a = GLTexture::createWithImage(Image(4, 4, kRed));
+    RefPtr<GLTexture> b = GLTexture::createWithImage(Image(4, 4, kGreen));
+    struct Case {
+        const char* textures;
+        unsigned drawCalls;
+    };
+    const Case cases[] = {{"aaaaaaaaaa", 1}, {"aab", 2}, {"aba", 3}, {"aabbaab", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.textures);
+        RefPtr<Node> root = Node::create();
+        float x = 0;
+        for (const char* t = c.textures; *t; ++t) {
+            RefPtr<Sprite> sprite = Sprite::createWithTexture(*t == 'a' ? a : b);
+            sprite->setPosition(x += 3, 10);
+            root->addChild(sprite);
+        }
+        drawFrame(root);
+        EXPECT_EQ(m_renderer->getLastFrameStats().drawCalls, c.drawCalls);
+        EXPECT_EQ(m_renderer->getLastFrameStats().quads, std::strlen(c.textures));
+    }
+}
+
+TEST_F(GLRendering, TexturesUploadAtTheirFirstDrawAndOnlyWhatChanged)
+{
+    engine::Drawing::installImageLoader();
+    ASSERT_TRUE(Image(8, 8, kGreen).writePngFile(file("green.png")));
+    RefPtr<engine::Texture2D> loaded = engine::TextureCache::getInstance()->addImage("green.png");
+    auto* texture = dynamic_cast<GLTexture*>(loaded.get());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getUploadCount(), 0u);
+
+    RefPtr<Sprite> sprite = Sprite::createWithTexture(loaded);
+    sprite->setAnchorPoint(Vec2(0, 0));
+    RefPtr<Node> root = Node::create();
+    root->addChild(sprite);
+    drawFrame(root);
+    Image second = drawFrame(root);
+    EXPECT_EQ(texture->getUploadCount(), 1u);
+    EXPECT_TRUE(near(at(second, 1, 1), kGreen));
+
+    // A changed region goes up on its own at the next draw.
+    EXPECT_TRUE(texture->updateRegion(0, 4, Image(8, 4, kRed)));
+    EXPECT_FALSE(texture->updateRegion(6, 6, Image(4, 4, kRed))) << "does not fit";
+    Image third = drawFrame(root);
+    EXPECT_EQ(texture->getUploadCount(), 2u);
+    EXPECT_TRUE(near(at(third, 1, 0.5f), kRed));   // the picture's bottom rows
+    EXPECT_TRUE(near(at(third, 1, 3.5f), kGreen));  // its top rows
+
+    // After the context is lost everything goes up again.
+    engine::Drawing::forgetGLObjects(m_renderer.get());
+    Image fourth = drawFrame(root);
+    EXPECT_EQ(texture->getUploadCount(), 3u);
+    EXPECT_TRUE(near(at(fourth, 1, 0.5f), kRed));
+}
+
+TEST_F(GLRendering, ARenderTargetCapturesUpsideDownAndShowsUprightFlipped)
+{
+    RefPtr<engine::RenderTarget> target = engine::RenderTarget::create(kWidth, kHeight);
+    ASSERT_TRUE(target);
+    // The captured scene: a red square at the bottom-left corner on transparent.
+    RefPtr<Node> scene = Node::create();
+    scene->addChild(spriteOf(Image(8, 8, kRed), Vec2(0, 0)));
+
+    // Captured outside a frame, as a transition does when it starts.
+    ASSERT_TRUE(m_renderer->beginRenderTarget(target, Size(32, 48), Color4B(0, 0, 0, 0)));
+    scene->visit(*m_renderer, engine::AffineTransform::identity());
+    m_renderer->endRenderTarget();
+
+    RefPtr<Sprite> shown = Sprite::createWithTexture(RefPtr<engine::Texture2D>(target->getTexture()));
+    ASSERT_TRUE(shown);
+    shown->setAnchorPoint(Vec2(0, 0));
+    RefPtr<Node> root = Node::create();
+    root->addChild(shown);
+    Image upsideDown = drawFrame(root, kBlue);
+    EXPECT_TRUE(near(at(upsideDown, 2, 46), kRed));
+    EXPECT_TRUE(near(at(upsideDown, 2, 2), kBlue)) << "transparent where nothing was drawn";
+
+    shown->setFlipY(true);
+    Image upright = drawFrame(root, kBlue);
+    EXPECT_TRUE(near(at(upright, 2, 2), kRed));
+    EXPECT_TRUE(near(at(upright, 2, 46), kBlue));
+
+    // Inside a frame, a nested capture leaves the frame's own drawing and clip alone.
+    ASSERT_TRUE(m_renderer->beginFrame(kWidth, kHeight, Size(32, 48), kBlack));
+    m_renderer->pushClip(Rect(0, 0, 16, 48));
+    RefPtr<engine::LayerColor> green = engine::LayerColor::create(kGreen, 32, 48);
+    green->visit(*m_renderer, engine::AffineTransform::identity());
+    ASSERT_TRUE(m_renderer->beginRenderTarget(target, Size(32, 48), Color4B(0, 0, 0, 0)));
+    RefPtr<engine::LayerColor> white = engine::LayerColor::create(kWhite, 32, 48);
+    white->visit(*m_renderer, engine::AffineTransform::identity());
+    m_renderer->endRenderTarget();
+    m_renderer->popClip();
+    m_renderer->endFrame();
+    Image nested = s_context->readPixels();
+    EXPECT_TRUE(near(at(nested, 4, 24), kGreen));
+    EXPECT_TRUE(near(at(nested, 28, 24), kBlack)) << "the clip still held after the capture";
+    EXPECT_EQ(m_renderer->getLastFrameStats().drawCalls, 2u) << "a capture inside a frame is part of it";
+}
+
+TEST_F(GLRendering, RotatedAtlasFramesAreDrawnUpright)
+{
+    engine::Drawing::installImageLoader();
+    // 8 × 4 pixels: left half red, right half green; stored turned in the atlas.
+    Image picture(8, 4, kGreen);
+    picture.fillRect(0, 0, 4, 4, kRed);
+    picture.setPixel(7, 0, kWhite);
+    ASSERT_TRUE(writeAtlas("turned", {{"turned.png", picture, true}, {"filler.png", Image(6, 10, kBlue), false}}));
+    ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("turned.plist"));
+    RefPtr<Sprite> sprite = Sprite::createWithSpriteFrameName("turned.png");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->getContentSize(), Size(4, 2));
+    sprite->setAnchorPoint(Vec2(0, 0));
+    sprite->setPosition(10, 10);
+    RefPtr<Node> root = Node::create();
+    root->addChild(sprite);
+    Image frame = drawFrame(root);
+    EXPECT_TRUE(near(at(frame, 11, 11), kRed));
+    EXPECT_TRUE(near(at(frame, 13, 10.25f), kGreen));
+    EXPECT_TRUE(near(at(frame, 13.75f, 11.75f), kWhite)) << "the top-right pixel stays top-right";
+}
+
+}  // namespace
