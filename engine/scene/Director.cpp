@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "engine/actions/ActionManager.h"
+#include "engine/actions/AnimationCache.h"
+#include "engine/base/NotificationCenter.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/base/Log.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
@@ -259,6 +262,9 @@ void Director::reset()
     m_actionManager = ActionManager::create();
     SpriteFrameCache::getInstance()->removeSpriteFrames();
     TextureCache::getInstance()->removeAllTextures();
+    AnimationCache::getInstance()->removeAllAnimations();
+    TouchDispatcher::getInstance()->reset();
+    NotificationCenter::getInstance()->reset();
     applyDefaults();
 }
 

@@ -119,8 +119,9 @@ public:
     // ---- Tests ----------------------------------------------------------------------------
 
     // Back to the state of a fresh process: the running scene exits and is dropped, every timer
-    // and action is dropped, the sprite-frame and texture caches are emptied, the settings return
-    // to their defaults and the animation runs.
+    // and action is dropped, the sprite-frame, texture and animation caches are emptied, touches and
+    // notification subscriptions are forgotten, the settings return to their defaults and the
+    // animation runs.
     void reset();
 
 private:
