@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "Storage/JSONLoad.h"
@@ -32,16 +33,24 @@ void appendFixed(std::string& out, double number)
     }
 }
 
-// Appends a boxed scalar (text, number or boolean); answers false for any other kind.
+// Appends a boxed scalar (text, number or boolean); answers false for any other kind. An infinite or
+// NaN number has no JSON form ("%f" would print inf or nan, which no reader accepts), so it is left
+// out like an unknown kind.
 bool appendScalar(std::string& out, engine::Ref* object)
 {
     if (auto* text = dynamic_cast<engine::String*>(object)) {
         JSONUtils::appendQuoted(out, text->getString());
     } else if (auto* number = dynamic_cast<engine::Float*>(object)) {
+        if (!std::isfinite(number->getValue())) {
+            return false;
+        }
         appendFixed(out, static_cast<double>(number->getValue()));
     } else if (auto* integer = dynamic_cast<engine::Integer*>(object)) {
         appendDecimal(out, integer->getValue());
     } else if (auto* real = dynamic_cast<engine::Double*>(object)) {
+        if (!std::isfinite(real->getValue())) {
+            return false;
+        }
         appendFixed(out, real->getValue());
     } else if (auto* flag = dynamic_cast<engine::Bool*>(object)) {
         out += flag->getValue() ? "true" : "false";

@@ -3,9 +3,9 @@
 // spaces, no line breaks, keys in the dictionary's listing order) and read back through rapidjson.
 //
 // Kinds on writing: Integer "%d", Float (widened) and Double "%f", Bool true/false, String quoted,
-// Array and Dictionary nested; any other object is left out. Inside a dictionary an empty nested
-// container drops its key; inside an array it is written as [] or {}. An empty or null container
-// yields empty text, never "{}" or "[]".
+// Array and Dictionary nested; any other object, and an infinite or NaN number, is left out.
+// Inside a dictionary an empty nested container drops its key; inside an array it is written as
+// [] or {}. An empty or null container yields empty text, never "{}" or "[]".
 //
 // Kinds on reading: a number that fits a 32-bit signed integer becomes an Integer, any other number
 // a Float; JSON null is left out. See JSONLoad for the per-value rules.

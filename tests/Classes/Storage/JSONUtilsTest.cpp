@@ -65,6 +65,10 @@ TEST(JSONUtilsWriteTest, DictionariesAreWrittenByteForByte)
         {"nested dictionary", dict({{"n", dict({{"x", str("1")}})}}), R"({"n":{"x":"1"}})"},
         {"quote, backslash and control characters escaped",
          dict({{"k\"", str("a\"b\\c\nd\te\x01")}}), R"({"k\"":"a\"b\\c\nd\te\u0001"})"},
+        {"numbers without a JSON form are left out",
+         dict({{"inf", Float::create(INFINITY)}, {"nan", Double::create(NAN)}, {"a", array({Double::create(-INFINITY)})},
+                {"k", integer(1)}}),
+         R"({"k":1})"},
         {"other bytes unchanged", dict({{"jp", str("まおう\xe3\x80\x80/")}}), "{\"jp\":\"まおう\xe3\x80\x80/\"}"},
     };
     for (const auto& c : cases) {
