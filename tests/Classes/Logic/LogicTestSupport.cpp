@@ -27,14 +27,15 @@ std::string enemyText(const EnemyStruct& enemy)
 // Sequence numbers of saves taken by the tests themselves to count the saves issued so far.
 std::uint64_t g_sequencesTakenByTests = 0;
 
+}  // namespace
+
 // Background saves run on their own threads; a test does not end before they wrote (or failed).
-void waitForPendingSaves()
+void LogicTest::waitForPendingSaves()
 {
     std::uint64_t issued = SavedGameStore::nextSequence() - 1 - g_sequencesTakenByTests;
     ++g_sequencesTakenByTests;
     SavedGameStore::waitForFinished(issued, 30.0);
 }
-}  // namespace
 
 std::vector<std::string> RecordingObserver::only(const std::string& name) const
 {

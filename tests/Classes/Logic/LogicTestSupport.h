@@ -95,6 +95,8 @@ protected:
     void frames(int count, float dt);
     // One frame after the clock jumped `seconds` ahead (a long gap).
     void jumpFrame(double seconds);
+    // Waits until every save started so far has been written (or failed).
+    static void waitForPendingSaves();
 
     engine::ManualClock m_clock{kStartSeconds};
     RecordingObserver m_observer;
