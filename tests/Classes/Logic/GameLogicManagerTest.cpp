@@ -1,0 +1,232 @@
+// The event hub and the lifecycle: observers, start and stop, new games and resets, saving and
+// loading through the saved file, and gold granted from the platform shell.
+#include <filesystem>
+
+#include "LogicTestSupport.h"
+#include "engine/scene/Director.h"
+
+namespace logictest {
+namespace {
+
+class GameLogicManagerTest : public LogicTest {};
+
+// Writes its name and the event into a shared log, and can change the registrations while it hears.
+class NamedObserver : public GameLogicObserver {
+public:
+    NamedObserver(std::string name, std::vector<std::string>& log) : m_name(std::move(name)), m_log(log) {}
+    void gameLogicDidChangeCoin(std::int64_t, std::int64_t change) override
+    {
+        m_log.push_back(m_name + " " + std::to_string(change));
+        if (onEvent) {
+            onEvent();
+        }
+    }
+    std::function<void()> onEvent;
+
+private:
+    std::string m_name;
+    std::vector<std::string>& m_log;
+};
+
+TEST_F(GameLogicManagerTest, ObserversHearEachEventOnceInRegistrationOrder)
+{
+    std::vector<std::string> log;
+    NamedObserver a("a", log), b("b", log), c("c", log);
+    manager()->setUserDataForTesting(UserDataModel::createDefault());
+    manager()->addObserver(&a);
+    manager()->addObserver(&b);
+    manager()->addObserver(&a);
+    manager()->addObserver(nullptr);
+    manager()->addObserver(&c);
+    EXPECT_EQ(manager()->getObserverCount(), 3u);
+    manager()->increaseCoin(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a 1", "b 1", "c 1"}));
+
+    log.clear();
+    manager()->removeObserver(&b);
+    manager()->increaseCoin(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a 2", "c 2"}));
+
+    // While an event is delivered: a removes c and itself and adds b. c hears nothing more; b first
+    // hears the next event.
+    log.clear();
+    a.onEvent = [&] {
+        manager()->removeObserver(&c);
+        manager()->removeObserver(&a);
+        manager()->addObserver(&b);
+    };
+    manager()->increaseCoin(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"a 3"}));
+    log.clear();
+    manager()->increaseCoin(4);
+    EXPECT_EQ(log, (std::vector<std::string>{"b 4"}));
+    EXPECT_EQ(manager()->getObserverCount(), 1u);
+}
+
+TEST_F(GameLogicManagerTest, BeforeAGameStartsFramesAndTapsDoNothing)
+{
+    manager()->addObserver(&m_observer);
+    manager()->setUserDataForTesting(UserDataModel::createDefault());
+    manager()->startGameLogic();
+    EXPECT_EQ(m_observer.events, (std::vector<std::string>{"Alive 1"}));
+    m_observer.clear();
+    frames(120, 1.0f / 60);
+    EXPECT_DOUBLE_EQ(manager()->handleUserTap(), 0);
+    EXPECT_TRUE(m_observer.events.empty());
+    EXPECT_EQ(user()->getEnemyCount(), 0u);
+    EXPECT_EQ(manager()->getGameRemainingTime(), 432000);
+}
+
+TEST_F(GameLogicManagerTest, ANewGameAnnouncesItselfAndCannotStartTwice)
+{
+    manager()->addObserver(&m_observer);
+    manager()->setUserDataForTesting(UserDataModel::createDefault());
+    ASSERT_TRUE(manager()->startNewGame());
+    EXPECT_EQ(m_observer.events, (std::vector<std::string>{"Coin 0 0", "EXP 0", "Speed 0.1", "Alive 1"}));
+    EXPECT_TRUE(manager()->isRunning());
+    m_observer.clear();
+    EXPECT_FALSE(manager()->startNewGame());
+    EXPECT_TRUE(m_observer.events.empty());
+}
+
+TEST_F(GameLogicManagerTest, StartingTwiceCatchesUpOnce)
+{
+    startFreshGame();
+    user()->addEXP(100);
+    ASSERT_TRUE(manager()->buyFellow(1001));
+    frames(1, 1.0f / 60);
+    manager()->stopGameLogic();
+    EXPECT_FALSE(manager()->isRunning());
+    m_clock.advanceSeconds(3600);
+    double before = user()->getEXP();
+    m_observer.clear();
+    manager()->startGameLogic();
+    manager()->startGameLogic();
+    EXPECT_NEAR(user()->getEXP() - before, 3600 * 1.1 * 0.005, 1e-9);
+    EXPECT_EQ(m_observer.events, (std::vector<std::string>{"Alive 1"}));
+}
+
+TEST_F(GameLogicManagerTest, AnItemThatRanOutWhileAwayIsAnnouncedOnReturn)
+{
+    startFreshGame();
+    user()->increaseCoin(1000);
+    ASSERT_TRUE(manager()->buyItem(101));
+    manager()->stopGameLogic();
+    m_clock.advanceSeconds(2 * 3600);
+    m_observer.clear();
+    manager()->startGameLogic();
+    EXPECT_EQ(m_observer.only("Item"), (std::vector<std::string>{"Item 101"}));
+    EXPECT_FALSE(user()->isHaveItem(101));
+}
+
+TEST_F(GameLogicManagerTest, AResetKeepsGoldAndStonesAndTheNextGameCountsDownFromFiveDays)
+{
+    startFreshGame();
+    user()->increaseCoin(500);
+    user()->addStone(CoinType::Green, 2);
+    user()->addEXP(100);
+    ASSERT_TRUE(manager()->buyFellow(1001));
+    frames(90, 1.0f);
+    manager()->handleUserTap();
+    m_observer.clear();
+
+    manager()->resetGame();
+    EXPECT_TRUE(manager()->isRunning());
+    EXPECT_FALSE(user()->isGameStarted());
+    EXPECT_EQ(user()->getCoin(), 500);
+    EXPECT_EQ(user()->getStoneGreen(), 2);
+    EXPECT_EQ(manager()->getTapCount(), 0);
+    EXPECT_EQ(m_observer.events, (std::vector<std::string>{"Alive 0"}));
+    frames(10, 1.0f);
+    EXPECT_EQ(m_observer.count("CountDown"), 0u);
+
+    ASSERT_TRUE(manager()->startNewGame());
+    m_observer.clear();
+    frames(1, 1.0f / 60);
+    EXPECT_EQ(m_observer.only("CountDown"), (std::vector<std::string>{"CountDown 432000"}));
+    EXPECT_TRUE(user()->getUserFellows().empty());
+    EXPECT_EQ(user()->getEnemyCount(), 8u);
+}
+
+TEST_F(GameLogicManagerTest, TheGameIsSavedEveryTenSecondsAndLoadedAtTheNextLaunch)
+{
+    std::filesystem::path saved = m_writable.path() / "user-data.dat.bin";
+    startFreshGame();
+    user()->addEXP(1234.5);
+    user()->increaseCoin(777);
+    frames(9 * 60, 1.0f / 60);
+    waitForPendingSaves();
+    EXPECT_FALSE(std::filesystem::exists(saved));
+    frames(60, 1.0f / 60);
+    waitForPendingSaves();
+    EXPECT_TRUE(std::filesystem::exists(saved));
+
+    // Going to the background saves at once; the next launch reads it back.
+    manager()->stopGameLogic();
+    double exp = user()->getEXP();
+    std::int32_t start = user()->getStartTime();
+    GameLogicManager::resetForTesting();
+    manager()->startGameLogic();
+    ASSERT_NE(user(), nullptr);
+    EXPECT_EQ(user()->getStartTime(), start);
+    EXPECT_EQ(user()->getCoin(), 777);
+    EXPECT_NEAR(user()->getEXP(), exp, 1e-6);
+    EXPECT_FALSE(manager()->startNewGame()) << "the loaded game is running";
+}
+
+TEST_F(GameLogicManagerTest, GoldFromThePlatformArrivesOneFrameLaterAndWaitsWhileStopped)
+{
+    startFreshGame();
+    m_observer.clear();
+    manager()->increaseCoinForAndroid(1500);
+    EXPECT_EQ(user()->getCoin(), 0);
+    frames(1, 1.0f / 60);
+    EXPECT_EQ(user()->getCoin(), 1500);
+    EXPECT_EQ(m_observer.only("Coin"), (std::vector<std::string>{"Coin 1500 1500"}));
+
+    // Amounts are 32-bit on the way.
+    manager()->increaseCoinForAndroid((std::int64_t{1} << 32) + 5);
+    frames(1, 1.0f / 60);
+    EXPECT_EQ(user()->getCoin(), 1505);
+
+    manager()->stopGameLogic();
+    manager()->increaseCoinForAndroid(20);
+    frames(5, 1.0f / 60);
+    EXPECT_EQ(user()->getCoin(), 1505);
+    manager()->startGameLogic();
+    frames(1, 1.0f / 60);
+    EXPECT_EQ(user()->getCoin(), 1525);
+}
+
+TEST_F(GameLogicManagerTest, SharingIsRewardedOncePerDay)
+{
+    startFreshGame();
+    EXPECT_FALSE(manager()->isAlreadySharedTwitterToday());
+    manager()->increaseCoinByShareTwitter(10000);
+    EXPECT_EQ(user()->getCoin(), 10000);
+    EXPECT_TRUE(manager()->isAlreadySharedTwitterToday());
+    EXPECT_EQ(user()->getLastShareTwitterDay(), nowSeconds() / 86400);
+    m_clock.advanceSeconds(86400);
+    EXPECT_FALSE(manager()->isAlreadySharedTwitterToday());
+}
+
+TEST_F(GameLogicManagerTest, WithoutAPlayerStateActionsRefuse)
+{
+    manager()->addObserver(&m_observer);
+    EXPECT_EQ(manager()->getUserData(), nullptr);
+    EXPECT_FALSE(manager()->buyFellow(1001));
+    EXPECT_FALSE(manager()->upgradeFellow(1001));
+    EXPECT_FALSE(manager()->buyItem(101));
+    manager()->collectCoin(30, CoinType::Gold);
+    manager()->increaseCoin(10);
+    manager()->saveUserData(false);
+    manager()->updateSave(10);
+    EXPECT_EQ(manager()->getGameRemainingTime(), 432000);
+    EXPECT_EQ(manager()->getDeadRemainingTime(), 0);
+    EXPECT_TRUE(m_observer.events.empty());
+    EXPECT_FALSE(std::filesystem::exists(m_writable.path() / "user-data.dat.bin"));
+    EXPECT_EQ(manager()->upgradeItem(101), 0);
+}
+
+}  // namespace
+}  // namespace logictest
