@@ -1,0 +1,47 @@
+#include "HeadlessHost.h"
+
+#include <cstdlib>
+
+#include "Host.h"
+#include "engine/base/Log.h"
+#include "engine/draw/GLRenderer.h"
+#include "engine/draw/OffscreenContext.h"
+
+namespace host {
+
+int runHeadless(const HostOptions& options, engine::Application& app, const std::string& defaultAssetsDir)
+{
+    // Sound is still decoded and played, into SDL's silent device, unless told otherwise.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::unique_ptr<engine::OffscreenContext> context = engine::OffscreenContext::create(options.width, options.height);
+    if (!context) {
+        return 1;
+    }
+    engine::logInfo("headless: %dx%d on %s", options.width, options.height, context->getRendererName().c_str());
+    prepareEngine(options, defaultAssetsDir);
+    if (!app.applicationDidFinishLaunching()) {
+        engine::logError("headless: the application did not launch");
+        shutDownEngine();
+        return 1;
+    }
+    int status = 0;
+    {
+        engine::GLRenderer renderer;
+        const float dt = 1.0f / 60;
+        for (long frame = 0; frame < options.frames; ++frame) {
+            context->makeCurrent();
+            if (!runFrame(renderer, dt, options.width, options.height)) {
+                engine::logError("headless: drawing failed at frame %ld", frame + 1);
+                status = 1;
+                break;
+            }
+        }
+        if (status == 0 && !options.screenshot.empty()) {
+            status = writeScreenshot(context->readPixels(), options.screenshot) ? 0 : 1;
+        }
+    }
+    shutDownEngine();
+    return status;
+}
+
+}  // namespace host

@@ -1,0 +1,17 @@
+// Pictures without a display: the same program drawing with EGL on Mesa's surfaceless platform
+// into an offscreen framebuffer (software rendering when there is no GPU), for a fixed number of
+// frames of exactly 1/60 s, then writing the last frame as a PNG.
+#pragma once
+
+#include <string>
+
+#include "HostOptions.h"
+#include "engine/scene/Application.h"
+
+namespace host {
+
+// Answers the process exit status: 0, or 1 with one log line when no GL context can be made,
+// the application does not launch or the screenshot cannot be written.
+int runHeadless(const HostOptions& options, engine::Application& app, const std::string& defaultAssetsDir);
+
+}  // namespace host

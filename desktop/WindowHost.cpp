@@ -1,0 +1,270 @@
+#include "WindowHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "Host.h"
+#include "engine/base/Log.h"
+#include "engine/draw/DrawingSetup.h"
+#include "engine/draw/GLContext.h"
+#include "engine/draw/GLRenderer.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/scene/Director.h"
+
+namespace host {
+namespace {
+
+// The mouse is one finger; touch-screen fingers get identifiers above it.
+constexpr int kMouseFinger = 0;
+constexpr int kFirstScreenFinger = 1;
+
+class Window {
+public:
+    ~Window()
+    {
+        if (m_context) {
+            engine::GLContext::willDestroy();
+            SDL_GL_DeleteContext(m_context);
+        }
+        if (m_window) {
+            SDL_DestroyWindow(m_window);
+        }
+        if (m_sdlStarted) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        }
+    }
+
+    bool open(int width, int height)
+    {
+        // Touches come as touches; the mouse events SDL would make from them would double them.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            engine::logError("window: SDL cannot start its video (%s)", SDL_GetError());
+            return false;
+        }
+        m_sdlStarted = true;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        m_window = SDL_CreateWindow("Quillstone77", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                    SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        if (!m_window) {
+            engine::logError("window: cannot open a %dx%d window (%s)", width, height, SDL_GetError());
+            return false;
+        }
+        m_context = SDL_GL_CreateContext(m_window);
+        if (!m_context || SDL_GL_MakeCurrent(m_window, m_context) != 0) {
+            engine::logError("window: no OpenGL ES 2 context (%s)", SDL_GetError());
+            return false;
+        }
+        engine::GLContext::didCreate();
+        // Vsync where there is one; the loop paces itself anyway.
+        SDL_GL_SetSwapInterval(1);
+        return true;
+    }
+
+    SDL_Window* get() const { return m_window; }
+
+    // Window coordinates (points of the desktop) to framebuffer pixels.
+    engine::TouchPoint finger(int id, float x, float y) const
+    {
+        int windowW = 0;
+        int windowH = 0;
+        int pixelsW = 0;
+        int pixelsH = 0;
+        SDL_GetWindowSize(m_window, &windowW, &windowH);
+        SDL_GL_GetDrawableSize(m_window, &pixelsW, &pixelsH);
+        float sx = windowW > 0 ? static_cast<float>(pixelsW) / windowW : 1;
+        float sy = windowH > 0 ? static_cast<float>(pixelsH) / windowH : 1;
+        return {id, x * sx, y * sy};
+    }
+
+private:
+    SDL_Window* m_window = nullptr;
+    SDL_GLContext m_context = nullptr;
+    bool m_sdlStarted = false;
+};
+
+// Turns the app's visibility into background / foreground calls, each once per change.
+class Lifecycle {
+public:
+    explicit Lifecycle(engine::Application& app) : m_app(app) {}
+    void background()
+    {
+        if (!m_inBackground) {
+            m_inBackground = true;
+            engine::TouchDispatcher::getInstance()->cancelAllTouches();
+            m_app.applicationDidEnterBackground();
+        }
+    }
+    void foreground()
+    {
+        if (m_inBackground) {
+            m_inBackground = false;
+            m_app.applicationWillEnterForeground();
+        }
+    }
+    bool isInBackground() const { return m_inBackground; }
+
+private:
+    engine::Application& m_app;
+    bool m_inBackground = false;
+};
+
+}  // namespace
+
+int runInWindow(const HostOptions& options, engine::Application& app, const std::string& defaultAssetsDir)
+{
+    Window window;
+    if (!window.open(options.width, options.height)) {
+        return 1;
+    }
+    int pixelsW = options.width;
+    int pixelsH = options.height;
+    SDL_GL_GetDrawableSize(window.get(), &pixelsW, &pixelsH);
+    HostOptions sized = options;
+    sized.width = pixelsW;
+    sized.height = pixelsH;
+    prepareEngine(sized, defaultAssetsDir);
+    if (!app.applicationDidFinishLaunching()) {
+        engine::logError("window: the application did not launch");
+        shutDownEngine();
+        return 1;
+    }
+
+    engine::GLRenderer renderer;
+    engine::TouchDispatcher* touches = engine::TouchDispatcher::getInstance();
+    Lifecycle lifecycle(app);
+    bool mouseDown = false;
+    bool running = true;
+    long frames = 0;
+    engine::Image lastFrame;
+    const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
+    Uint64 previous = SDL_GetPerformanceCounter();
+    while (running) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            switch (event.type) {
+            case SDL_QUIT:
+                running = false;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (event.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    mouseDown = false;
+                    lifecycle.background();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    lifecycle.foreground();
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    running = false;
+                    break;
+                default:
+                    break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                    mouseDown = true;
+                    touches->handleTouchesBegan(
+                        {window.finger(kMouseFinger, static_cast<float>(event.button.x), static_cast<float>(event.button.y))});
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown && event.motion.which != SDL_TOUCH_MOUSEID) {
+                    touches->handleTouchesMoved(
+                        {window.finger(kMouseFinger, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y))});
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT && mouseDown && event.button.which != SDL_TOUCH_MOUSEID) {
+                    mouseDown = false;
+                    touches->handleTouchesEnded(
+                        {window.finger(kMouseFinger, static_cast<float>(event.button.x), static_cast<float>(event.button.y))});
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                int windowW = 0;
+                int windowH = 0;
+                SDL_GetWindowSize(window.get(), &windowW, &windowH);
+                int id = kFirstScreenFinger + static_cast<int>(event.tfinger.fingerId & 0xffff);
+                engine::TouchPoint point =
+                    window.finger(id, event.tfinger.x * static_cast<float>(windowW), event.tfinger.y * static_cast<float>(windowH));
+                if (event.type == SDL_FINGERDOWN) {
+                    touches->handleTouchesBegan({point});
+                } else if (event.type == SDL_FINGERMOTION) {
+                    touches->handleTouchesMoved({point});
+                } else {
+                    touches->handleTouchesEnded({point});
+                }
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        if (!running) {
+            break;
+        }
+        if (lifecycle.isInBackground()) {
+            // Nothing runs while the app is away; wait for the window to come back.
+            SDL_WaitEventTimeout(nullptr, 100);
+            previous = SDL_GetPerformanceCounter();
+            continue;
+        }
+
+        Uint64 now = SDL_GetPerformanceCounter();
+        // A long stall (a dragged window) counts as one long frame, not as minutes of game time.
+        float dt = std::min(static_cast<float>(now - previous) / static_cast<float>(ticksPerSecond), 0.25f);
+        previous = now;
+        SDL_GL_GetDrawableSize(window.get(), &pixelsW, &pixelsH);
+        if (!runFrame(renderer, dt, pixelsW, pixelsH)) {
+            engine::logError("window: drawing failed; closing");
+            break;
+        }
+        ++frames;
+        bool last = options.frames > 0 && frames >= options.frames;
+        if (last && !options.screenshot.empty()) {
+            lastFrame = renderer.readPixels(0, 0, pixelsW, pixelsH);
+        }
+        SDL_GL_SwapWindow(window.get());
+        if (last) {
+            break;
+        }
+
+        // Pace to the animation interval when there is no vsync to do it.
+        double interval = engine::Director::getInstance()->getAnimationInterval();
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(ticksPerSecond);
+        if (spent < interval) {
+            SDL_Delay(static_cast<Uint32>((interval - spent) * 1000));
+        }
+    }
+
+    int status = 0;
+    if (!options.screenshot.empty()) {
+        if (lastFrame.isEmpty()) {
+            // Closed by hand: the shown frame is gone with the swap, so draw it once more.
+            runFrame(renderer, 0, pixelsW, pixelsH);
+            lastFrame = renderer.readPixels(0, 0, pixelsW, pixelsH);
+        }
+        status = writeScreenshot(lastFrame, options.screenshot) ? 0 : 1;
+    }
+    shutDownEngine();
+    return status;
+}
+
+}  // namespace host

@@ -1,0 +1,27 @@
+// quillstone77: the game on the desktop, in a window playing the phone or headless for pictures.
+// See HostOptions.h for the command line.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "DemoApplication.h"
+#include "HeadlessHost.h"
+#include "HostOptions.h"
+#include "WindowHost.h"
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::string error;
+    std::optional<host::HostOptions> options = host::parseHostOptions(arguments, error);
+    if (!options) {
+        std::fprintf(stderr, "quillstone77: %s\n%s", error.c_str(), host::hostUsage());
+        return 2;
+    }
+    // Until the game's screens exist, the program shows the engine's demo.
+    demo::DemoApplication app(QUILL_DEMO_ASSETS_DIR);
+    if (options->headless) {
+        return host::runHeadless(*options, app, QUILL_DEFAULT_ASSETS_DIR);
+    }
+    return host::runInWindow(*options, app, QUILL_DEFAULT_ASSETS_DIR);
+}
