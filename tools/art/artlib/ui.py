@@ -129,6 +129,9 @@ def _register_buttons():
             ("btn_ad.png", 320, 96, ORANGE, "どうがをみる", icons.tv, 32)]
     for name, w, h, colour, text, icon, size in wide:
         add_frame(name, UI, w, h, text_button, colour, text, icon, size)
+    # The summoning room's button sits on the gate, in the room's own atlas.
+    add_frame("main_btn_summons.png", "main_gameimage_alchemy", 300, 88, text_button, PURPLE, "しょうかん",
+              icons.magic_star, 32)
 
     settings = [("title_btn_help.png", BLUE, "ヘルプ", icons.question),
                 ("title_btn_speaker_on.png", GREEN, "サウンド ON", lambda c, x, y, s: icons.speaker(c, x, y, s, True)),
