@@ -2,10 +2,10 @@
 // value and kind are equal.
 #pragma once
 
-#include <cstdint>
-
 #include "Logic/GameKinds.h"
 #include "engine/base/Dictionary.h"
+
+#include <cstdint>
 
 struct CoinStruct {
     // For gold the amount; for a stone its CoinType number.

@@ -3,11 +3,11 @@
 // not parse to its end reads as "not there", and each getter supplies its own default.
 #pragma once
 
+#include "engine/base/Dictionary.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "engine/base/Dictionary.h"
 
 class DataTableRow : public engine::Dictionary {
 public:

@@ -2,10 +2,10 @@
 // it earns; it dies when the EXP it still carries reaches 0.
 #pragma once
 
-#include <cstdint>
-
 #include "Logic/GameKinds.h"
 #include "engine/base/Dictionary.h"
+
+#include <cstdint>
 
 struct EnemyStruct {
     // EXP the enemy carries when it is made.

@@ -8,10 +8,22 @@ engine::RefPtr<FieldModel> FieldModel::create(const engine::Dictionary& entry, i
     return row;
 }
 
-std::string FieldModel::getName() const { return textForKey("Name", ""); }
-std::string FieldModel::getDescription() const { return textForKey("Description", ""); }
-std::string FieldModel::getStaticIconName() const { return textForKey("Icon_name", ""); }
-std::string FieldModel::getBackgroundBattle() const { return textForKey("Battle_background", ""); }
+std::string FieldModel::getName() const
+{
+    return textForKey("Name", "");
+}
+std::string FieldModel::getDescription() const
+{
+    return textForKey("Description", "");
+}
+std::string FieldModel::getStaticIconName() const
+{
+    return textForKey("Icon_name", "");
+}
+std::string FieldModel::getBackgroundBattle() const
+{
+    return textForKey("Battle_background", "");
+}
 
 std::int64_t FieldModel::getCost() const
 {

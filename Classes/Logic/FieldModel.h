@@ -1,10 +1,10 @@
 // One row of "items_fields.plist": field (home ground) level n is entry n of the file.
 #pragma once
 
+#include "Logic/DataTableRow.h"
+
 #include <cstdint>
 #include <string>
-
-#include "Logic/DataTableRow.h"
 
 class FieldModel : public DataTableRow {
 public:

@@ -1,8 +1,5 @@
 #include "Logic/GameLogicManager.h"
 
-#include <algorithm>
-#include <cstdio>
-
 #include "Logic/DataTableRow.h"
 #include "Logic/ModelManager.h"
 #include "Platform/LocalNotification.h"
@@ -13,6 +10,9 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -57,7 +57,7 @@ std::string formatKey(const char* format, long long value)
     return key;
 }
 
-}  // namespace
+} // namespace
 
 GameLogicManager* GameLogicManager::sharedManager()
 {
@@ -130,12 +130,11 @@ void GameLogicManager::removeObserver(GameLogicObserver* observer)
 
 std::size_t GameLogicManager::getObserverCount() const
 {
-    return static_cast<std::size_t>(
-        std::count_if(m_observers.begin(), m_observers.end(), [](GameLogicObserver* o) { return o != nullptr; }));
+    return static_cast<std::size_t>(std::count_if(m_observers.begin(), m_observers.end(),
+                                                  [](GameLogicObserver* o) { return o != nullptr; }));
 }
 
-template <typename Event>
-void GameLogicManager::notify(Event&& event)
+template <typename Event> void GameLogicManager::notify(Event&& event)
 {
     // Observers added while an event is delivered first hear the next one; removed ones hear
     // nothing more.
@@ -714,20 +713,22 @@ void GameLogicManager::increaseCoinByShareTwitter(std::int64_t amount)
     if (!m_userData) {
         return;
     }
-    m_userData->setLastShareTwitterDay(static_cast<std::int32_t>(engine::Clock::timeSeconds() / kSecondsPerDay));
+    m_userData->setLastShareTwitterDay(
+        static_cast<std::int32_t>(engine::Clock::timeSeconds() / kSecondsPerDay));
     increaseCoin(amount);
 }
 
 bool GameLogicManager::isAlreadySharedTwitterToday() const
 {
-    return m_userData && m_userData->getLastShareTwitterDay() == engine::Clock::timeSeconds() / kSecondsPerDay;
+    return m_userData &&
+           m_userData->getLastShareTwitterDay() == engine::Clock::timeSeconds() / kSecondsPerDay;
 }
 
 void GameLogicManager::increaseCoinForAndroid(std::int64_t amount)
 {
     auto grant = static_cast<std::int32_t>(amount);
-    runAction(engine::Sequence::create(
-        {engine::DelayTime::create(kOneFrame), engine::CallFunc::create([this, grant] { increaseCoin(grant); })}));
+    runAction(engine::Sequence::create({engine::DelayTime::create(kOneFrame),
+                                        engine::CallFunc::create([this, grant] { increaseCoin(grant); })}));
 }
 
 double GameLogicManager::handleUserTap()
@@ -777,7 +778,10 @@ bool GameLogicManager::playGamble(double& reward)
     return true;
 }
 
-void GameLogicManager::showAdSplashDead(float /*dt*/) { EngineExt::NativeInterface::showAdSplashDead(); }
+void GameLogicManager::showAdSplashDead(float /*dt*/)
+{
+    EngineExt::NativeInterface::showAdSplashDead();
+}
 
 bool GameLogicManager::playWithBoss(int level)
 {
@@ -833,7 +837,8 @@ int GameLogicManager::getDeadRemainingTime() const
     if (!m_userData || m_userData->getIsAlive()) {
         return 0;
     }
-    double left = UserDataModel::kDeathDurationMs - (engine::Clock::milliseconds() - m_userData->getLastDiedTime());
+    double left =
+        UserDataModel::kDeathDurationMs - (engine::Clock::milliseconds() - m_userData->getLastDiedTime());
     // Past the 30 minutes the party is about to revive: never a negative countdown.
     return std::max(0, static_cast<int>(left / 1000.0));
 }
@@ -876,11 +881,15 @@ void GameLogicManager::cancelNotificationAt(std::int64_t t)
     LocalNotification::cancelFelloLocalNotification(formatKey("rare_%lld", t));
 }
 
-void GameLogicManager::checkScheduleNotification() { checkScheduleNotification(engine::Clock::timeSeconds(), 1); }
+void GameLogicManager::checkScheduleNotification()
+{
+    checkScheduleNotification(engine::Clock::timeSeconds(), 1);
+}
 
 void GameLogicManager::checkScheduleNotification(std::int64_t now, int count)
 {
-    if (!m_userData || !m_userData->canAppearRareEnemy() || PrivateUserDefault::getBossType() == BossType::Egg) {
+    if (!m_userData || !m_userData->canAppearRareEnemy() ||
+        PrivateUserDefault::getBossType() == BossType::Egg) {
         return;
     }
     engine::Array* times = m_userData->getRareEnemyTime();
@@ -942,7 +951,8 @@ void GameLogicManager::checkScheduleSpecialNotification()
     for (const LastReminder& reminder : kLastReminders) {
         std::int64_t at = start + reminder.offset;
         if (at > now) {
-            LocalNotification::showFelloLocalNotification(reminder.message, static_cast<int>(at - now), reminder.key);
+            LocalNotification::showFelloLocalNotification(reminder.message, static_cast<int>(at - now),
+                                                          reminder.key);
         }
     }
 }

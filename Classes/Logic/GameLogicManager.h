@@ -11,13 +11,13 @@
 // Units: milliseconds of wall-clock time as doubles, seconds since 1970 as whole numbers.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include "Logic/GameLogicObserver.h"
 #include "Logic/UserDataModel.h"
 #include "engine/scene/Node.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 class GameLogicManager : public engine::Node {
 public:
@@ -157,8 +157,7 @@ public:
     double getLastTapTime() const { return m_lastTapTime; }
 
 private:
-    template <typename Event>
-    void notify(Event&& event);
+    template <typename Event> void notify(Event&& event);
     // Base speed, the online item pass (announcing expired items) and the tap bonus for the current
     // count without the rare boost.
     void refreshSpeeds(double nowMs);

@@ -3,12 +3,12 @@
 // main thread, in the order the observers registered.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "Logic/CoinStruct.h"
 #include "Logic/EnemyStruct.h"
 #include "Logic/GameKinds.h"
+
+#include <cstdint>
+#include <vector>
 
 class GameLogicObserver {
 public:

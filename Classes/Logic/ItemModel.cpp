@@ -27,10 +27,22 @@ ItemType ItemModel::itemTypeFromText(const std::string* text)
     return ItemType::None;
 }
 
-int ItemModel::getID() const { return static_cast<int>(wholeNumberForKey("ID").value_or(0)); }
-ItemType ItemModel::getType() const { return itemTypeFromText(textForKey("Type")); }
-std::string ItemModel::getName() const { return textForKey("Name", ""); }
-std::string ItemModel::getDescription() const { return textForKey("Description", ""); }
+int ItemModel::getID() const
+{
+    return static_cast<int>(wholeNumberForKey("ID").value_or(0));
+}
+ItemType ItemModel::getType() const
+{
+    return itemTypeFromText(textForKey("Type"));
+}
+std::string ItemModel::getName() const
+{
+    return textForKey("Name", "");
+}
+std::string ItemModel::getDescription() const
+{
+    return textForKey("Description", "");
+}
 
 std::uint64_t ItemModel::getCostBuy() const
 {
@@ -39,13 +51,25 @@ std::uint64_t ItemModel::getCostBuy() const
     return cost == 0 ? kUnpayableGold : cost;
 }
 
-std::string ItemModel::getStaticIconSpriteName() const { return textForKey("Resouces_name", "main_btn_info.png"); }
-std::string ItemModel::getStaticMiniIconSpriteName() const { return textForKey("Icon_name", "main_btn_info.png"); }
-int ItemModel::getEffectPercent() const { return static_cast<int>(wholeNumberForKey("Effect_percent").value_or(0)); }
+std::string ItemModel::getStaticIconSpriteName() const
+{
+    return textForKey("Resouces_name", "main_btn_info.png");
+}
+std::string ItemModel::getStaticMiniIconSpriteName() const
+{
+    return textForKey("Icon_name", "main_btn_info.png");
+}
+int ItemModel::getEffectPercent() const
+{
+    return static_cast<int>(wholeNumberForKey("Effect_percent").value_or(0));
+}
 
 std::int64_t ItemModel::getEffectTimeInSeconds() const
 {
     return static_cast<std::int64_t>(decimalForKey("Effect_time").value_or(0.0));
 }
 
-int ItemModel::getRequiredKilledBoss() const { return static_cast<int>(wholeNumberForKey("Boss_lock").value_or(0)); }
+int ItemModel::getRequiredKilledBoss() const
+{
+    return static_cast<int>(wholeNumberForKey("Boss_lock").value_or(0));
+}

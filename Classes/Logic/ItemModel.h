@@ -1,11 +1,11 @@
 // One row of "items.plist": a timed boost (online speed, tap bonus, offline speed) or a stop clock.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include "Logic/DataTableRow.h"
 #include "Logic/GameKinds.h"
+
+#include <cstdint>
+#include <string>
 
 class ItemModel : public DataTableRow {
 public:

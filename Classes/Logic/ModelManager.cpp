@@ -1,9 +1,9 @@
 #include "Logic/ModelManager.h"
 
-#include <memory>
-
 #include "engine/base/Log.h"
 #include "engine/files/PlistReader.h"
+
+#include <memory>
 
 namespace {
 std::unique_ptr<ModelManager>& sharedSlot()
@@ -21,7 +21,7 @@ engine::RefPtr<engine::Array> readTable(const std::string& name)
     }
     return entries;
 }
-}  // namespace
+} // namespace
 
 ModelManager* ModelManager::sharedManager()
 {
@@ -33,7 +33,10 @@ ModelManager* ModelManager::sharedManager()
     return manager.get();
 }
 
-void ModelManager::purgeManager() { sharedSlot().reset(); }
+void ModelManager::purgeManager()
+{
+    sharedSlot().reset();
+}
 
 void ModelManager::loadFromFiles(const TableFiles& files)
 {
@@ -66,7 +69,8 @@ void ModelManager::loadSoldiers()
         auto* row = static_cast<SoldierModel*>(object.get());
         total += row->getEXPIncreaseAtLevel(100);
         SoldierType type = row->getType();
-        if (type == SoldierType::Fellow || type == SoldierType::Monster || type == SoldierType::SpecialAttack) {
+        if (type == SoldierType::Fellow || type == SoldierType::Monster ||
+            type == SoldierType::SpecialAttack) {
             insertToSorted(m_soldierSpeeds, row->getID(), row->getExpIncreaseBase());
         }
     }
@@ -179,9 +183,15 @@ SoldierModel* ModelManager::modelForSoldier(int id)
     return getSoldierDictionary()->objectForKeyAs<SoldierModel>(id);
 }
 
-ItemModel* ModelManager::modelForItem(int id) { return getItemsDictionary()->objectForKeyAs<ItemModel>(id); }
+ItemModel* ModelManager::modelForItem(int id)
+{
+    return getItemsDictionary()->objectForKeyAs<ItemModel>(id);
+}
 
-TrialModel* ModelManager::modelForTrial(int level) { return getTrialDictionary()->objectForKeyAs<TrialModel>(level); }
+TrialModel* ModelManager::modelForTrial(int level)
+{
+    return getTrialDictionary()->objectForKeyAs<TrialModel>(level);
+}
 
 FieldModel* ModelManager::modelForFieldLevel(int level)
 {

@@ -3,15 +3,15 @@
 // missing or malformed value falls back to its getter's default, so bad content never stops the game.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "Logic/FieldModel.h"
 #include "Logic/ItemModel.h"
 #include "Logic/SoldierModel.h"
 #include "Logic/TrialModel.h"
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
+
+#include <string>
+#include <vector>
 
 class ModelManager {
 public:

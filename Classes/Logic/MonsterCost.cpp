@@ -8,7 +8,7 @@ long long wholeNumberOrZero(engine::Dictionary* dictionary, const std::string& k
     auto* text = dictionary->objectForKeyAs<engine::String>(key);
     return text ? DataTableRow::parseWholeNumber(text->getString()).value_or(0) : 0;
 }
-}  // namespace
+} // namespace
 
 engine::RefPtr<MonsterCost> MonsterCost::create(engine::Dictionary* dictionary)
 {

@@ -2,9 +2,9 @@
 // a missing key counts as 0).
 #pragma once
 
-#include <cstdint>
-
 #include "engine/base/Dictionary.h"
+
+#include <cstdint>
 
 class MonsterCost : public engine::Ref {
 public:

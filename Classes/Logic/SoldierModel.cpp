@@ -32,13 +32,34 @@ SoldierType SoldierModel::soldierTypeFromText(const std::string* text)
     return SoldierType::None;
 }
 
-int SoldierModel::getID() const { return static_cast<int>(wholeNumberForKey("ID").value_or(0)); }
-SoldierType SoldierModel::getType() const { return soldierTypeFromText(textForKey("Type")); }
-std::string SoldierModel::getName() const { return textForKey("Name", ""); }
-std::string SoldierModel::getStaticIconSpriteName() const { return textForKey("Icon_name", "main_btn_info.png"); }
-std::string SoldierModel::getResoucesName() const { return textForKey("Resources", "player"); }
-std::string SoldierModel::getStaticAlchemyIcon() const { return textForKey("Icon_alchemy", "donthaveicon"); }
-double SoldierModel::getExpIncreaseBase() const { return decimalForKey("EXP_Per_Sec").value_or(0.0); }
+int SoldierModel::getID() const
+{
+    return static_cast<int>(wholeNumberForKey("ID").value_or(0));
+}
+SoldierType SoldierModel::getType() const
+{
+    return soldierTypeFromText(textForKey("Type"));
+}
+std::string SoldierModel::getName() const
+{
+    return textForKey("Name", "");
+}
+std::string SoldierModel::getStaticIconSpriteName() const
+{
+    return textForKey("Icon_name", "main_btn_info.png");
+}
+std::string SoldierModel::getResoucesName() const
+{
+    return textForKey("Resources", "player");
+}
+std::string SoldierModel::getStaticAlchemyIcon() const
+{
+    return textForKey("Icon_alchemy", "donthaveicon");
+}
+double SoldierModel::getExpIncreaseBase() const
+{
+    return decimalForKey("EXP_Per_Sec").value_or(0.0);
+}
 
 double SoldierModel::getCostUpgradeToLevel(int level) const
 {
@@ -70,5 +91,11 @@ MonsterCost* SoldierModel::getCostMonster()
     return m_costMonster.get();
 }
 
-int SoldierModel::getRequiredBossLevel() const { return static_cast<int>(wholeNumberForKey("Boss_lock").value_or(0)); }
-int SoldierModel::getUnlockRequirement() const { return static_cast<int>(wholeNumberForKey("Cost_unlock").value_or(0)); }
+int SoldierModel::getRequiredBossLevel() const
+{
+    return static_cast<int>(wholeNumberForKey("Boss_lock").value_or(0));
+}
+int SoldierModel::getUnlockRequirement() const
+{
+    return static_cast<int>(wholeNumberForKey("Cost_unlock").value_or(0));
+}

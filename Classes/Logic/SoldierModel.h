@@ -1,11 +1,11 @@
 // One row of "fellows.plist": a fellow, special attack, offline or click booster, or monster.
 #pragma once
 
-#include <string>
-
 #include "Logic/DataTableRow.h"
 #include "Logic/GameKinds.h"
 #include "Logic/MonsterCost.h"
+
+#include <string>
 
 class SoldierModel : public DataTableRow {
 public:

@@ -1,9 +1,5 @@
 #include "Logic/UserDataModel.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-
 #include "Logic/ModelManager.h"
 #include "Platform/CommonFunction.h"
 #include "engine/base/Clock.h"
@@ -11,11 +7,15 @@
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Random.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 namespace {
 
 // Gold level thresholds of the all-time gold, and the treasure delay factor of each level.
-constexpr std::int64_t kCoinLevelThresholds[] = {0, 3000, 8000, 15000, 24000, 34000,
-                                                  46000, 59000, 74000, 90000, 108000};
+constexpr std::int64_t kCoinLevelThresholds[] = {0,     3000,  8000,  15000, 24000, 34000,
+                                                 46000, 59000, 74000, 90000, 108000};
 constexpr int kTreasureDelayFactors[] = {71, 57, 47, 40, 35, 31, 28, 25, 23, 21, 19};
 constexpr int kCoinLevelCount = static_cast<int>(std::size(kCoinLevelThresholds));
 
@@ -30,18 +30,27 @@ constexpr int kFormationSlots = 6;
 constexpr int kStartingCoins = 25;
 constexpr std::int64_t kStartingCoinValue = 30;
 
-ModelManager* models() { return ModelManager::sharedManager(); }
+ModelManager* models()
+{
+    return ModelManager::sharedManager();
+}
 
-bool isPlacedType(SoldierType type) { return type == SoldierType::Fellow || type == SoldierType::Monster; }
+bool isPlacedType(SoldierType type)
+{
+    return type == SoldierType::Fellow || type == SoldierType::Monster;
+}
 
 bool countsForLevels(SoldierType type)
 {
     return type == SoldierType::Fellow || type == SoldierType::SpecialAttack || type == SoldierType::Monster;
 }
 
-double nowMilliseconds() { return engine::Clock::milliseconds(); }
+double nowMilliseconds()
+{
+    return engine::Clock::milliseconds();
+}
 
-}  // namespace
+} // namespace
 
 UserDataModel::UserDataModel()
 {
@@ -52,7 +61,10 @@ UserDataModel::UserDataModel()
 
 UserDataModel::~UserDataModel() = default;
 
-engine::RefPtr<UserDataModel> UserDataModel::createDefault() { return engine::createAndInit<UserDataModel>(); }
+engine::RefPtr<UserDataModel> UserDataModel::createDefault()
+{
+    return engine::createAndInit<UserDataModel>();
+}
 
 bool UserDataModel::init()
 {
@@ -103,7 +115,10 @@ int UserDataModel::getSoldierIDAtPosition(int slot) const
     return found == m_attackingFellow.end() ? 0 : found->second;
 }
 
-bool UserDataModel::isHaveItem(int id) const { return m_userItems.count(id) != 0; }
+bool UserDataModel::isHaveItem(int id) const
+{
+    return m_userItems.count(id) != 0;
+}
 
 UserItemModel* UserDataModel::getItem(int id) const
 {
@@ -249,7 +264,8 @@ void UserDataModel::updateBaseIncreaseEXPSpeed()
         if (type == SoldierType::SpecialAttack) {
             sum += row->getEXPIncreaseAtLevel(soldier->getLevel());
         } else if (type == SoldierType::Click) {
-            tapFactor *= powf(static_cast<float>(row->getExpIncreaseBase()), static_cast<float>(soldier->getLevel()));
+            tapFactor *=
+                powf(static_cast<float>(row->getExpIncreaseBase()), static_cast<float>(soldier->getLevel()));
         }
     }
     m_baseIncreaseEXPSpeed = sum;
@@ -259,7 +275,8 @@ void UserDataModel::updateBaseIncreaseEXPSpeed()
     m_baseTapMultifier = tapFactor;
 }
 
-bool UserDataModel::updateIncreaseEXPSpeedWithItemOnline(double creditedMs, std::vector<int>& expired, double nowMs)
+bool UserDataModel::updateIncreaseEXPSpeedWithItemOnline(double creditedMs, std::vector<int>& expired,
+                                                         double nowMs)
 {
     m_currentIncreaseEXPSpeedWithItem = m_baseIncreaseEXPSpeed;
     m_currentTapMultifier = m_baseTapMultifier;
@@ -363,7 +380,8 @@ double UserDataModel::updateEXPOfflineWithAliveStatus(double toMs, double fromMs
         // is kept while some of its effect is left after the stretch.
         double active = std::min(toMs, end) - std::max(fromMs, bought);
         if (active > 0) {
-            double bonusSpeed = static_cast<double>(static_cast<float>(row->getEffectPercent()) / 100.0f) * speed;
+            double bonusSpeed =
+                static_cast<double>(static_cast<float>(row->getEffectPercent()) / 100.0f) * speed;
             addEXP(active * bonusSpeed / 1000.0);
             item->updateUsedTime(item->getUsedTime() + active);
         }
@@ -441,7 +459,8 @@ double UserDataModel::getEnemyRareEXP() const
 
 bool UserDataModel::canAppearRareEnemy() const
 {
-    return std::any_of(m_userFellows.begin(), m_userFellows.end(), [](const auto& entry) { return entry.first > 2; });
+    return std::any_of(m_userFellows.begin(), m_userFellows.end(),
+                       [](const auto& entry) { return entry.first > 2; });
 }
 
 std::uint32_t UserDataModel::nextEnemyID() const
@@ -474,7 +493,8 @@ void UserDataModel::appendNormalEnemies(int count, double nowMs)
     }
 }
 
-std::vector<EnemyStruct> UserDataModel::createRareEnemy(double rareEXP, double nowMs, std::vector<EnemyStruct>& removed)
+std::vector<EnemyStruct> UserDataModel::createRareEnemy(double rareEXP, double nowMs,
+                                                        std::vector<EnemyStruct>& removed)
 {
     std::uint32_t largest = 0;
     for (const EnemyStruct& enemy : m_enemyInScreen) {
@@ -1075,7 +1095,10 @@ bool UserDataModel::buyItem(int id)
     return true;
 }
 
-bool UserDataModel::removeItem(int id) { return m_userItems.erase(id) != 0; }
+bool UserDataModel::removeItem(int id)
+{
+    return m_userItems.erase(id) != 0;
+}
 
 UserItemModel* UserDataModel::getCurrentItemStopClock() const
 {
@@ -1094,7 +1117,10 @@ bool UserDataModel::isCanUpgradeField() const
     return next && m_coin >= next->getCost();
 }
 
-bool UserDataModel::isMaxLevelField() const { return models()->modelForFieldLevel(m_fieldLevel + 1) == nullptr; }
+bool UserDataModel::isMaxLevelField() const
+{
+    return models()->modelForFieldLevel(m_fieldLevel + 1) == nullptr;
+}
 
 bool UserDataModel::upgradeField()
 {

@@ -8,13 +8,6 @@
 // EXP is a double, gold a signed 64-bit number.
 #pragma once
 
-#include <cstdint>
-#include <map>
-#include <memory>
-#include <mutex>
-#include <string>
-#include <vector>
-
 #include "Logic/CoinStruct.h"
 #include "Logic/EnemyStruct.h"
 #include "Logic/GameKinds.h"
@@ -22,6 +15,13 @@
 #include "Logic/UserSoldierModel.h"
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 class UserDataModel : public engine::Ref {
 public:
@@ -205,9 +205,11 @@ public:
     std::vector<EnemyStruct> createRareEnemy(double rareEXP, double nowMs, std::vector<EnemyStruct>& removed);
     // The front enemy absorbs `gained` EXP; a killed enemy goes to `died` and the field is refilled
     // (new ones in `appeared`). Answers whether the list changed.
-    bool decreaseEXPInEnemy(double gained, std::vector<EnemyStruct>& appeared, std::vector<EnemyStruct>& died);
+    bool decreaseEXPInEnemy(double gained, std::vector<EnemyStruct>& appeared,
+                            std::vector<EnemyStruct>& died);
     // On return: rare enemies older than the wave's 180 s escape and normal ones refill the field.
-    bool checkEscapeAllRare(double nowMs, std::vector<EnemyStruct>& escaped, std::vector<EnemyStruct>& appeared);
+    bool checkEscapeAllRare(double nowMs, std::vector<EnemyStruct>& escaped,
+                            std::vector<EnemyStruct>& appeared);
     // End of a rare wave: every rare enemy escapes and normal ones refill the field to 6.
     bool escapeAllRare(std::vector<EnemyStruct>& escaped, std::vector<EnemyStruct>& appeared);
     // Appends `count` normal enemies, numbered on from the largest id in the list (from 0 when empty).
@@ -233,7 +235,10 @@ public:
 
     // Value of a gold coin made at second `at` of a game started at second `start`: 30, and one more
     // every 6171 s of the game.
-    static std::int64_t valueOfCoinCreateAt(std::int64_t at, std::int64_t start) { return 30 + (at - start) / 6171; }
+    static std::int64_t valueOfCoinCreateAt(std::int64_t at, std::int64_t start)
+    {
+        return 30 + (at - start) / 6171;
+    }
 
     // Gold price of one stone of a kind (0 for gold: it cannot be bought).
     static std::int64_t getStonePrice(CoinType kind);

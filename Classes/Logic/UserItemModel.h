@@ -2,9 +2,9 @@
 // Owned by the player state (at most one per id).
 #pragma once
 
-#include <memory>
-
 #include "engine/base/Dictionary.h"
+
+#include <memory>
 
 class UserItemModel final {
 public:

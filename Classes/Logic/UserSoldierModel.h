@@ -2,9 +2,9 @@
 // Owned by the player state.
 #pragma once
 
-#include <memory>
-
 #include "engine/base/Dictionary.h"
+
+#include <memory>
 
 class UserSoldierModel {
 public:

@@ -21,11 +21,17 @@ public:
 DesktopLocalNotification g_desktop;
 LocalNotificationBackend* g_backend = nullptr;
 
-}  // namespace
+} // namespace
 
-void LocalNotification::setBackend(LocalNotificationBackend* backend) { g_backend = backend; }
+void LocalNotification::setBackend(LocalNotificationBackend* backend)
+{
+    g_backend = backend;
+}
 
-LocalNotificationBackend* LocalNotification::getBackend() { return g_backend ? g_backend : &g_desktop; }
+LocalNotificationBackend* LocalNotification::getBackend()
+{
+    return g_backend ? g_backend : &g_desktop;
+}
 
 void LocalNotification::showFelloLocalNotification(const std::string& message, int delaySeconds,
                                                    const std::string& key)
@@ -33,4 +39,7 @@ void LocalNotification::showFelloLocalNotification(const std::string& message, i
     getBackend()->show(message, delaySeconds, key);
 }
 
-void LocalNotification::cancelFelloLocalNotification(const std::string& key) { getBackend()->cancel(key); }
+void LocalNotification::cancelFelloLocalNotification(const std::string& key)
+{
+    getBackend()->cancel(key);
+}

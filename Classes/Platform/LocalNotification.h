@@ -16,7 +16,8 @@ public:
 
 class LocalNotification {
 public:
-    static void showFelloLocalNotification(const std::string& message, int delaySeconds, const std::string& key);
+    static void showFelloLocalNotification(const std::string& message, int delaySeconds,
+                                           const std::string& key);
     static void cancelFelloLocalNotification(const std::string& key);
 
     // Installs a backend (not owned); null restores the platform's own.

@@ -14,12 +14,21 @@ public:
 DesktopNativeInterface g_desktop;
 NativeInterfaceBackend* g_backend = nullptr;
 
-}  // namespace
+} // namespace
 
-void NativeInterface::setBackend(NativeInterfaceBackend* backend) { g_backend = backend; }
+void NativeInterface::setBackend(NativeInterfaceBackend* backend)
+{
+    g_backend = backend;
+}
 
-NativeInterfaceBackend* NativeInterface::getBackend() { return g_backend ? g_backend : &g_desktop; }
+NativeInterfaceBackend* NativeInterface::getBackend()
+{
+    return g_backend ? g_backend : &g_desktop;
+}
 
-void NativeInterface::showAdSplashDead() { getBackend()->showAdSplashDead(); }
+void NativeInterface::showAdSplashDead()
+{
+    getBackend()->showAdSplashDead();
+}
 
-}  // namespace EngineExt
+} // namespace EngineExt

@@ -21,4 +21,4 @@ public:
     static NativeInterfaceBackend* getBackend();
 };
 
-}  // namespace EngineExt
+} // namespace EngineExt

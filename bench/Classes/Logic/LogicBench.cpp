@@ -4,6 +4,14 @@
 // app closed, in nanoseconds and as a share of the 16.67 ms frame budget, and counts the heap
 // allocations of frames in which no enemy, coin or item changes (global operator new is replaced by a
 // counting one). Prints `name: value` lines; times are medians of several rounds.
+#include "Logic/GameLogicManager.h"
+#include "Logic/ModelManager.h"
+#include "Logic/UserDataModel.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/files/FileUtils.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -14,17 +22,8 @@
 #include <functional>
 #include <new>
 #include <string>
-#include <vector>
-
 #include <unistd.h>
-
-#include "Logic/GameLogicManager.h"
-#include "Logic/ModelManager.h"
-#include "Logic/UserDataModel.h"
-#include "engine/base/Clock.h"
-#include "engine/base/Log.h"
-#include "engine/base/Random.h"
-#include "engine/files/FileUtils.h"
+#include <vector>
 
 // ---- Counting allocator -------------------------------------------------------------------------
 
@@ -40,11 +39,26 @@ void* operator new(std::size_t size)
     }
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept
+{
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
 
 namespace {
 
@@ -68,15 +82,22 @@ double medianNs(int rounds, int callsPerRound, const std::function<void()>& call
             call();
             total += Steady::now() - start;
         }
-        samples.push_back(static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(total).count()) /
-                          callsPerRound);
+        samples.push_back(
+            static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(total).count()) /
+            callsPerRound);
     }
     std::sort(samples.begin(), samples.end());
     return samples[samples.size() / 2];
 }
 
-void print(const char* name, double value) { std::printf("%s: %.3f\n", name, value); }
-void printCount(const char* name, long long value) { std::printf("%s: %lld\n", name, value); }
+void print(const char* name, double value)
+{
+    std::printf("%s: %.3f\n", name, value);
+}
+void printCount(const char* name, long long value)
+{
+    std::printf("%s: %lld\n", name, value);
+}
 
 // ---- A late-game data table ---------------------------------------------------------------------
 
@@ -91,7 +112,8 @@ std::string entry(const std::vector<std::pair<std::string, std::string>>& keys, 
 
 std::string plist(const std::string& entries)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>\n" + entries + "</array></plist>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>\n" + entries +
+           "</array></plist>\n";
 }
 
 std::string upgradeCosts(int levels)
@@ -109,8 +131,9 @@ void writeTables(const fs::path& dir)
     std::string soldiers;
     soldiers += entry({{"ID", "1001"}, {"Type", "fellow"}, {"EXP_Per_Sec", "1"}}, upgradeCosts(50));
     for (int id = 3; id < 32; ++id) {
-        soldiers += entry({{"ID", std::to_string(id)}, {"Type", "fellow"}, {"EXP_Per_Sec", std::to_string(id)}},
-                          upgradeCosts(50));
+        soldiers +=
+            entry({{"ID", std::to_string(id)}, {"Type", "fellow"}, {"EXP_Per_Sec", std::to_string(id)}},
+                  upgradeCosts(50));
     }
     for (int id = 40; id < 45; ++id) {
         soldiers += entry({{"ID", std::to_string(id)}, {"Type", "special_attack"}, {"EXP_Per_Sec", "100"}},
@@ -120,16 +143,23 @@ void writeTables(const fs::path& dir)
     soldiers += entry({{"ID", "51"}, {"Type", "click"}, {"EXP_Per_Sec", "1.2"}}, upgradeCosts(10));
     soldiers += entry({{"ID", "1002"}, {"Type", "offline"}, {"EXP_Per_Sec", "0.5"}}, upgradeCosts(10));
     for (int id = 60; id < 62; ++id) {
-        soldiers += entry({{"ID", std::to_string(id)}, {"Type", "monster"}, {"EXP_Per_Sec", "500"},
-                           {"Boss_lock", "0"}, {"Cost_unlock", "0"}},
-                          upgradeCosts(10) + "<key>Cost_monster</key><dict><key>R</key><string>0</string></dict>");
+        soldiers +=
+            entry({{"ID", std::to_string(id)},
+                   {"Type", "monster"},
+                   {"EXP_Per_Sec", "500"},
+                   {"Boss_lock", "0"},
+                   {"Cost_unlock", "0"}},
+                  upgradeCosts(10) + "<key>Cost_monster</key><dict><key>R</key><string>0</string></dict>");
     }
     std::string items;
     // Online, click, stop clock and offline, all lasting ten days.
     const char* kinds[] = {"online", "click", "stop_clock", "offline"};
     for (int i = 0; i < 4; ++i) {
-        items += entry({{"ID", std::to_string(101 + i)}, {"Type", kinds[i]}, {"Effect_percent", "50"},
-                        {"Effect_time", "864000"}, {"Cost", "100"}});
+        items += entry({{"ID", std::to_string(101 + i)},
+                        {"Type", kinds[i]},
+                        {"Effect_percent", "50"},
+                        {"Effect_time", "864000"},
+                        {"Cost", "100"}});
     }
     items += entry({{"ID", "100"}, {"Type", "revival"}, {"Cost", "3000"}});
     std::string fields;
@@ -194,7 +224,7 @@ public:
     void gameLogicRareTimeBegin() override { ++changes; }
 };
 
-}  // namespace
+} // namespace
 
 int main()
 {

@@ -202,5 +202,5 @@ TEST_F(DataTablesTest, MissingFilesGiveEmptyTablesAndALogLine)
     EXPECT_DOUBLE_EQ(state->getBaseIncreaseEXPSpeed(), 0.1);
 }
 
-}  // namespace
-}  // namespace logictest
+} // namespace
+} // namespace logictest

@@ -1,9 +1,9 @@
 // Enemies on the home field, rare waves, the gold coin loop, the treasure (stones) and buying stones.
+#include "Logic/DataTableRow.h"
+#include "LogicTestSupport.h"
+
 #include <algorithm>
 #include <array>
-
-#include "LogicTestSupport.h"
-#include "Logic/DataTableRow.h"
 
 namespace logictest {
 namespace {
@@ -32,7 +32,8 @@ protected:
     {
         std::vector<std::string> found;
         for (const std::string& line : m_observer.events) {
-            if (line.rfind("Appear", 0) == 0 || line.rfind("Disappear ", 0) == 0 || line.rfind("Rare", 0) == 0) {
+            if (line.rfind("Appear", 0) == 0 || line.rfind("Disappear ", 0) == 0 ||
+                line.rfind("Rare", 0) == 0) {
                 found.push_back(line);
             }
         }
@@ -51,7 +52,8 @@ TEST_F(EnemiesTreasureTest, ANewGameHasEightEnemiesTwentyFiveCoinsAndFiveDaysOfR
     }
     std::vector<CoinStruct> coins = user()->getCoinsInScreenValue();
     ASSERT_EQ(coins.size(), 25u);
-    EXPECT_TRUE(std::all_of(coins.begin(), coins.end(), [](const CoinStruct& c) { return c == CoinStruct(30, CoinType::Gold); }));
+    EXPECT_TRUE(std::all_of(coins.begin(), coins.end(),
+                            [](const CoinStruct& c) { return c == CoinStruct(30, CoinType::Gold); }));
     EXPECT_TRUE(user()->getFullFillCoin());
 
     std::vector<std::int64_t> times = rareTimes();
@@ -100,7 +102,8 @@ TEST_F(EnemiesTreasureTest, TheFrontEnemyAbsorbsTheFramesEXPWithoutCarryOver)
     ASSERT_EQ(appeared.size(), 1u);
     EXPECT_EQ(appeared[0].id, 8u) << "largest id + 1";
     EXPECT_EQ(enemyIDs(), (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_DOUBLE_EQ(user()->getEnemyInScreen().front().currentEXP, 20) << "the remainder does not carry over";
+    EXPECT_DOUBLE_EQ(user()->getEnemyInScreen().front().currentEXP, 20)
+        << "the remainder does not carry over";
 
     // Frames: at 7.1 EXP/s the front enemy falls within three seconds, and the field is told.
     user()->addEXP(1000);
@@ -154,7 +157,8 @@ TEST_F(EnemiesTreasureTest, ARareWaveReplacesTheFieldInOrderAndEscapesAfterThree
 
     std::vector<std::string> expected;
     for (const EnemyStruct& enemy : before) {
-        expected.push_back("Disappear " + std::to_string(enemy.id) + " normal " + std::to_string(static_cast<int>(enemy.exp)));
+        expected.push_back("Disappear " + std::to_string(enemy.id) + " normal " +
+                           std::to_string(static_cast<int>(enemy.exp)));
     }
     for (std::uint32_t k = 1; k <= 6; ++k) {
         expected.push_back("Appear " + std::to_string(largest + k) + " rare 220");
@@ -222,7 +226,8 @@ TEST_F(EnemiesTreasureTest, CoinsStopAtTheFieldLimitAndComeWhenCoinsArePickedUp)
     EXPECT_EQ(m_observer.only("CreateCoin"), (std::vector<std::string>{"CreateCoin 30", "CreateCoin 30"}));
     EXPECT_EQ(user()->getCoinsInScreenCount(), 25u);
     EXPECT_GT(user()->getLastCreateCoinTime(), owedSince);
-    EXPECT_DOUBLE_EQ(user()->getLastCreateCoinTime(), nowMs()) << "time owed beyond one frame's coins is dropped";
+    EXPECT_DOUBLE_EQ(user()->getLastCreateCoinTime(), nowMs())
+        << "time owed beyond one frame's coins is dropped";
 
     // With room on the field one coin comes every five seconds.
     manager()->collectCoin(30, CoinType::Gold);
@@ -240,7 +245,8 @@ TEST_F(EnemiesTreasureTest, CoinValueRisesOneGoldEvery6171Seconds)
         std::int64_t value;
     };
     for (const Case& c : {Case{0, 30}, Case{6170, 30}, Case{6171, 31}, Case{12342, 32}, Case{432000, 100}}) {
-        EXPECT_EQ(GameLogicManager::valueOfCoinCreateAt(kStartSeconds + c.second, kStartSeconds), c.value) << c.second;
+        EXPECT_EQ(GameLogicManager::valueOfCoinCreateAt(kStartSeconds + c.second, kStartSeconds), c.value)
+            << c.second;
     }
 }
 
@@ -299,7 +305,7 @@ TEST_F(EnemiesTreasureTest, OneStoneAtATimeAndTheDelayShrinksWithTheGoldLevel)
         std::int64_t total;
         double delay;
     };
-    const Level levels[] = {{-50, 355000}, {0, 355000},     {2999, 355000}, {3000, 285000},
+    const Level levels[] = {{-50, 355000},  {0, 355000},      {2999, 355000},  {3000, 285000},
                             {8000, 235000}, {107999, 105000}, {108000, 95000}, {5000000, 95000}};
     for (const Level& l : levels) {
         auto state = UserDataModel::createDefault();
@@ -342,5 +348,5 @@ TEST_F(EnemiesTreasureTest, CollectingTreasureNeedsTheStoneOnTheField)
     EXPECT_EQ(user()->getStoneRed(), 1);
 }
 
-}  // namespace
-}  // namespace logictest
+} // namespace
+} // namespace logictest

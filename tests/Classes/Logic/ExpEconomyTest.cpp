@@ -55,9 +55,9 @@ TEST_F(ExpEconomyTest, TapBonusGrowsInStepsOfFiveAndTenfoldInARareWave)
         double step;
         double bonus;
     };
-    const Case cases[] = {{0, false, 0, 0},     {1, false, 0.5, 0.5}, {5, false, 0.5, 2.5},
+    const Case cases[] = {{0, false, 0, 0},     {1, false, 0.5, 0.5},  {5, false, 0.5, 2.5},
                           {6, false, 1.0, 3.5}, {10, false, 1.0, 7.5}, {11, false, 1.5, 9.0},
-                          {20, false, 2.0, 25}, {1, true, 5.0, 5.0},  {20, true, 20.0, 250},
+                          {20, false, 2.0, 25}, {1, true, 5.0, 5.0},   {20, true, 20.0, 250},
                           {0, true, 0, 0}};
     double base = state->getCurrentIncreaseEXPSpeedWithItem();
     for (const Case& c : cases) {
@@ -123,9 +123,9 @@ TEST_F(ExpEconomyTest, TapsCountUpToTwentyAndDecayOneStepPerInterval)
         double step;
     };
     // The 21st tap leaves the count at 20 and still answers the step of the 20th.
-    const Case taps[] = {{1, 1, 1000, 0.5},   {2, 2, 1000, 0.5},   {3, 3, 500, 0.5},    {6, 6, 500, 1.0},
-                         {7, 7, 250, 1.0},    {14, 14, 250, 1.5},  {15, 15, 125, 1.5},  {20, 20, 125, 2.0},
-                         {21, 20, 125, 2.0}};
+    const Case taps[] = {{1, 1, 1000, 0.5},  {2, 2, 1000, 0.5},  {3, 3, 500, 0.5},
+                         {6, 6, 500, 1.0},   {7, 7, 250, 1.0},   {14, 14, 250, 1.5},
+                         {15, 15, 125, 1.5}, {20, 20, 125, 2.0}, {21, 20, 125, 2.0}};
     int done = 0;
     for (const Case& c : taps) {
         double step = 0;
@@ -229,5 +229,5 @@ TEST_F(ExpEconomyTest, OfflineItemBoostsTheTimeItIsInEffect)
     }
 }
 
-}  // namespace
-}  // namespace logictest
+} // namespace
+} // namespace logictest

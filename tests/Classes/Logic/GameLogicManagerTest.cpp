@@ -1,9 +1,9 @@
 // The event hub and the lifecycle: observers, start and stop, new games and resets, saving and
 // loading through the saved file, and gold granted from the platform shell.
-#include <filesystem>
-
 #include "LogicTestSupport.h"
 #include "engine/scene/Director.h"
+
+#include <filesystem>
 
 namespace logictest {
 namespace {
@@ -228,5 +228,5 @@ TEST_F(GameLogicManagerTest, WithoutAPlayerStateActionsRefuse)
     EXPECT_EQ(manager()->upgradeItem(101), 0);
 }
 
-}  // namespace
-}  // namespace logictest
+} // namespace
+} // namespace logictest

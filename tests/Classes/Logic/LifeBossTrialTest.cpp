@@ -1,9 +1,9 @@
 // The five days, stop-clock items, boss battles, the trial cave, death and revival.
-#include <filesystem>
-
 #include "LogicTestSupport.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Director.h"
+
+#include <filesystem>
 
 namespace logictest {
 namespace {
@@ -90,7 +90,8 @@ TEST_F(LifeBossTrialTest, ABossBattleFreezesTheWorldAndGivesItsTimeBack)
     EXPECT_EQ(user()->getLastBossBeginTime(), 0);
     EXPECT_EQ(manager()->getGameRemainingTime(), remaining);
     frameAtPlayed(1301);
-    EXPECT_EQ(m_observer.only("CountDown"), (std::vector<std::string>{"CountDown " + std::to_string(remaining - 1)}));
+    EXPECT_EQ(m_observer.only("CountDown"),
+              (std::vector<std::string>{"CountDown " + std::to_string(remaining - 1)}));
     // A second close changes nothing.
     manager()->endBattleWithBoss();
     EXPECT_EQ(user()->getStartTime(), m_start + 300);
@@ -105,7 +106,7 @@ TEST_F(LifeBossTrialTest, BossFightsAreWonByHoldingEnoughEXP)
         int killedAfter;
     };
     const Case cases[] = {
-        {0, 3000000000.0, true, 1},      {1, 2999999999.5, false, 0}, {3, 3000000000.0, false, 0},
+        {0, 3000000000.0, true, 1},       {1, 2999999999.5, false, 0},      {3, 3000000000.0, false, 0},
         {2, 2000000000000000.0, true, 2}, {5, 2000000000000000.0, true, 2},
     };
     for (const Case& c : cases) {
@@ -140,16 +141,20 @@ TEST_F(LifeBossTrialTest, TrialChanceFallsFromSevenToTwoTenthsAsTheRewardGrows)
     };
     // With base speed 1: low 180, high 18000; rewards 100, 9090 (the middle) and 20000.
     const Case cases[] = {
-        {1, 1.0, 0.7f}, {2, 1.0, 0.45f}, {3, 1.0, 0.2f},
+        {1, 1.0, 0.7f},
+        {2, 1.0, 0.45f},
+        {3, 1.0, 0.2f},
         // No row for the level: a reward of nothing, the easiest chance.
         {4, 1.0, 0.7f},
         // No base speed at all: any reward is above the top; none is the easiest chance.
-        {3, 0.0, 0.2f}, {4, 0.0, 0.7f},
+        {3, 0.0, 0.2f},
+        {4, 0.0, 0.7f},
         // 9090 against base 0.5 (low 90, high 9000) is above the top.
         {2, 0.5, 0.2f},
     };
     for (const Case& c : cases) {
-        EXPECT_FLOAT_EQ(user()->getChangeToWinTrial(c.level, c.baseSpeed), c.chance) << c.level << " " << c.baseSpeed;
+        EXPECT_FLOAT_EQ(user()->getChangeToWinTrial(c.level, c.baseSpeed), c.chance)
+            << c.level << " " << c.baseSpeed;
     }
 }
 
@@ -176,7 +181,8 @@ TEST_F(LifeBossTrialTest, TheTrialCaveWinsItsRewardOrWipesOutTheParty)
             ++wins;
             EXPECT_DOUBLE_EQ(reward, 100);
             EXPECT_DOUBLE_EQ(user()->getEXP(), exp + 100);
-            EXPECT_EQ(m_observer.events, (std::vector<std::string>{"EXP " + std::to_string(static_cast<int>(exp + 100))}));
+            EXPECT_EQ(m_observer.events,
+                      (std::vector<std::string>{"EXP " + std::to_string(static_cast<int>(exp + 100))}));
         } else {
             ++losses;
             EXPECT_DOUBLE_EQ(reward, 0);
@@ -229,7 +235,8 @@ TEST_F(LifeBossTrialTest, RevivalByGoldOrItemAndTheDeathCountdown)
     user()->dieNow();
     m_observer.clear();
     frames(120, 1.0f / 60);
-    EXPECT_EQ(m_observer.only("DeadCountDown"), (std::vector<std::string>{"DeadCountDown 1799", "DeadCountDown 1798"}));
+    EXPECT_EQ(m_observer.only("DeadCountDown"),
+              (std::vector<std::string>{"DeadCountDown 1799", "DeadCountDown 1798"}));
     EXPECT_EQ(m_observer.count("EXP"), 0u);
     EXPECT_DOUBLE_EQ(manager()->handleUserTap(), 0) << "taps do not count while dead";
 
@@ -305,5 +312,5 @@ TEST_F(LifeBossTrialTest, DeadTimeEarnsNothingAfterARevival)
     }
 }
 
-}  // namespace
-}  // namespace logictest
+} // namespace
+} // namespace logictest

@@ -1,13 +1,13 @@
 #include "LogicTestSupport.h"
 
-#include <cstdio>
-
 #include "Storage/SavedGameStore.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Random.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/UserDefault.h"
 #include "engine/scene/Director.h"
+
+#include <cstdio>
 
 namespace logictest {
 
@@ -21,13 +21,14 @@ std::string number(double value)
 
 std::string enemyText(const EnemyStruct& enemy)
 {
-    return std::to_string(enemy.id) + (enemy.type == EnemyType::Rare ? " rare " : " normal ") + number(enemy.exp);
+    return std::to_string(enemy.id) + (enemy.type == EnemyType::Rare ? " rare " : " normal ") +
+           number(enemy.exp);
 }
 
 // Sequence numbers of saves taken by the tests themselves to count the saves issued so far.
 std::uint64_t g_sequencesTakenByTests = 0;
 
-}  // namespace
+} // namespace
 
 // Background saves run on their own threads; a test does not end before they wrote (or failed).
 void LogicTest::waitForPendingSaves()
@@ -52,8 +53,14 @@ void RecordingObserver::gameLogicDidChangeCoin(std::int64_t coin, std::int64_t c
 {
     add("Coin " + std::to_string(coin) + " " + std::to_string(change));
 }
-void RecordingObserver::gameLogicDidChangeEXP(double exp) { add("EXP " + number(exp)); }
-void RecordingObserver::gameLogicDidChangeEXPIncreaseSpeed(double speed) { add("Speed " + number(speed)); }
+void RecordingObserver::gameLogicDidChangeEXP(double exp)
+{
+    add("EXP " + number(exp));
+}
+void RecordingObserver::gameLogicDidChangeEXPIncreaseSpeed(double speed)
+{
+    add("Speed " + number(speed));
+}
 void RecordingObserver::gameLogicDidUpgradeSoldier(int id, int level)
 {
     add("Upgrade " + std::to_string(id) + " " + std::to_string(level));
@@ -66,8 +73,14 @@ void RecordingObserver::gameLogicDidDisappearStone(CoinType kind, std::int64_t v
 {
     add("DisappearStone " + std::to_string(static_cast<int>(kind)) + " " + std::to_string(value));
 }
-void RecordingObserver::gameLogicDidAppearEnemy(EnemyStruct enemy) { add("Appear " + enemyText(enemy)); }
-void RecordingObserver::gameLogicDidDisappearEnemy(EnemyStruct enemy) { add("Disappear " + enemyText(enemy)); }
+void RecordingObserver::gameLogicDidAppearEnemy(EnemyStruct enemy)
+{
+    add("Appear " + enemyText(enemy));
+}
+void RecordingObserver::gameLogicDidDisappearEnemy(EnemyStruct enemy)
+{
+    add("Disappear " + enemyText(enemy));
+}
 
 std::vector<std::string> RecordingNotifications::shown() const
 {
@@ -143,4 +156,4 @@ void LogicTest::jumpFrame(double seconds)
     engine::Director::getInstance()->mainLoop(static_cast<float>(seconds));
 }
 
-}  // namespace logictest
+} // namespace logictest

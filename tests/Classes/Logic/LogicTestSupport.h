@@ -2,18 +2,17 @@
 // fixtures/, a fresh GameLogicManager, and recorders for its events and for the platform calls.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "Logic/GameLogicManager.h"
 #include "Logic/ModelManager.h"
 #include "Platform/LocalNotification.h"
 #include "Platform/NativeInterface.h"
 #include "TestSupport.h"
 #include "engine/base/Clock.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace logictest {
 
@@ -41,7 +40,10 @@ public:
     void gameLogicDidAppearEnemy(EnemyStruct enemy) override;
     void gameLogicDidDisappearEnemy(EnemyStruct enemy) override;
     void gameLogicDidChangeAliveStatus(bool alive) override { add(alive ? "Alive 1" : "Alive 0"); }
-    void gameLogicDidChangeDeadCountDown(int seconds) override { add("DeadCountDown " + std::to_string(seconds)); }
+    void gameLogicDidChangeDeadCountDown(int seconds) override
+    {
+        add("DeadCountDown " + std::to_string(seconds));
+    }
     void gameLogicDidEndGameTime() override { add("EndGame"); }
     void gameLogicRareTimeBegin() override { add("RareBegin"); }
     void gameLogicRareTimeEnd() override { add("RareEnd"); }
@@ -105,4 +107,4 @@ protected:
     quilltest::TempDir m_writable;
 };
 
-}  // namespace logictest
+} // namespace logictest

@@ -28,7 +28,8 @@ TEST_F(PlayerStateTest, SpendingNeverLeavesLessThanNothing)
         std::int64_t spent;
         std::int64_t left;
     };
-    for (const Case& c : {Case{500, 500, 0}, Case{500, 499, 1}, Case{500, 501, 0}, Case{0, 0, 0}, Case{500, 0, 500}}) {
+    for (const Case& c :
+         {Case{500, 500, 0}, Case{500, 499, 1}, Case{500, 501, 0}, Case{0, 0, 0}, Case{500, 0, 500}}) {
         auto state = UserDataModel::createDefault();
         state->increaseCoin(c.held);
         EXPECT_EQ(state->decreaseCoin(c.spent), c.left) << c.held << " - " << c.spent;
@@ -67,15 +68,16 @@ TEST_F(PlayerStateTest, OnlyColouredStonesCanBeAdded)
         CoinType kind;
         bool accepted;
     };
-    const Case cases[] = {{CoinType::Gold, false}, {CoinType::Red, true},    {CoinType::Green, true},
-                          {CoinType::Blue, true},  {CoinType::Yellow, true}, {CoinType::Special, true},
+    const Case cases[] = {{CoinType::Gold, false},           {CoinType::Red, true},
+                          {CoinType::Green, true},           {CoinType::Blue, true},
+                          {CoinType::Yellow, true},          {CoinType::Special, true},
                           {static_cast<CoinType>(6), false}, {static_cast<CoinType>(-1), false}};
     for (const Case& c : cases) {
         EXPECT_EQ(m_state->addStone(c.kind, 2), c.accepted) << static_cast<int>(c.kind);
         EXPECT_EQ(m_state->getStoneCount(c.kind), c.accepted ? 2 : 0) << static_cast<int>(c.kind);
     }
-    EXPECT_EQ(m_state->getStoneRed() + m_state->getStoneGreen() + m_state->getStoneBlue() + m_state->getStoneYellow() +
-                  m_state->getStoneSpecial(),
+    EXPECT_EQ(m_state->getStoneRed() + m_state->getStoneGreen() + m_state->getStoneBlue() +
+                  m_state->getStoneYellow() + m_state->getStoneSpecial(),
               10);
 }
 
@@ -88,12 +90,9 @@ TEST_F(PlayerStateTest, AnEnemyIsAliveOnlyWithEverythingPositiveAndAKind)
     EnemyStruct wornDown(20, EnemyType::Normal, 5, 1);
     wornDown.currentEXP = 0;
     const Case cases[] = {
-        {EnemyStruct(20, EnemyType::Normal, 5, 1), true},
-        {EnemyStruct(20, EnemyType::Rare, 5, 1), true},
-        {EnemyStruct(20, EnemyType::None, 5, 1), false},
-        {EnemyStruct(0, EnemyType::Normal, 5, 1), false},
-        {EnemyStruct(20, EnemyType::Normal, 0, 1), false},
-        {wornDown, false},
+        {EnemyStruct(20, EnemyType::Normal, 5, 1), true},  {EnemyStruct(20, EnemyType::Rare, 5, 1), true},
+        {EnemyStruct(20, EnemyType::None, 5, 1), false},   {EnemyStruct(0, EnemyType::Normal, 5, 1), false},
+        {EnemyStruct(20, EnemyType::Normal, 0, 1), false}, {wornDown, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.enemy.isAlive(), c.alive) << c.enemy.exp << " " << static_cast<int>(c.enemy.type);
@@ -151,5 +150,5 @@ TEST_F(PlayerStateTest, ResetKeepsGoldStonesAndTheStartingCoinGift)
     EXPECT_EQ(m_state->getEnemyCount(), 8u);
 }
 
-}  // namespace
-}  // namespace logictest
+} // namespace
+} // namespace logictest

@@ -1,9 +1,9 @@
 // Spending EXP and gold: buying and upgrading soldiers, the formation and its order, summoning
 // monsters and their new-monster marks, items, the field and the trial level.
-#include <map>
-
 #include "LogicTestSupport.h"
 #include "engine/base/NotificationCenter.h"
+
+#include <map>
 
 namespace logictest {
 namespace {
@@ -96,7 +96,8 @@ TEST_F(PurchasesTest, UpgradesRaiseTheLevelUntilTheMaximumAndCostNothingThere)
     ASSERT_TRUE(manager()->buyFellow(1001));
     m_observer.clear();
     ASSERT_TRUE(manager()->upgradeFellow(1001));
-    EXPECT_EQ(m_observer.events, (std::vector<std::string>{"Speed 2.1", "EXP 280", "Upgrade 1001 2", "NewMonster"}));
+    EXPECT_EQ(m_observer.events,
+              (std::vector<std::string>{"Speed 2.1", "EXP 280", "Upgrade 1001 2", "NewMonster"}));
     for (int level = 3; level <= 5; ++level) {
         ASSERT_TRUE(manager()->upgradeFellow(1001)) << level;
     }
@@ -220,8 +221,8 @@ TEST_F(PurchasesTest, SummoningNeedsStonesThenGold)
     user()->increaseCoin(1500);
     m_observer.clear();
     ASSERT_TRUE(manager()->unlockMonster(30));
-    EXPECT_EQ(m_observer.events,
-              (std::vector<std::string>{"Coin 500 -1000", "Stone", "Speed 7.1", "Buy 30", "Party", "NewMonster"}));
+    EXPECT_EQ(m_observer.events, (std::vector<std::string>{"Coin 500 -1000", "Stone", "Speed 7.1", "Buy 30",
+                                                           "Party", "NewMonster"}));
     EXPECT_EQ(user()->getStoneRed(), 1);
     EXPECT_EQ(user()->getStoneGreen(), 0);
     EXPECT_EQ(user()->getNumOfLevelFeelow(), 1);
@@ -277,7 +278,8 @@ TEST_F(PurchasesTest, FieldAndTrialUpgrades)
     EXPECT_FALSE(manager()->upgradeFieldItem());
     user()->increaseCoin(1);
     ASSERT_TRUE(manager()->upgradeFieldItem());
-    EXPECT_EQ(m_observer.events, (std::vector<std::string>{"Field 2", "Coin 0 -10000", "EXP 0", "Speed 0.2"}));
+    EXPECT_EQ(m_observer.events,
+              (std::vector<std::string>{"Field 2", "Coin 0 -10000", "EXP 0", "Speed 0.2"}));
     EXPECT_FALSE(user()->isMaxLevelField());
     user()->increaseCoin(1000000000);
     EXPECT_FALSE(user()->isCanUpgradeField()) << "level 3 has a price nobody can read";
@@ -296,5 +298,5 @@ TEST_F(PurchasesTest, FieldAndTrialUpgrades)
     EXPECT_FALSE(manager()->upgradeTrial());
 }
 
-}  // namespace
-}  // namespace logictest
+} // namespace
+} // namespace logictest

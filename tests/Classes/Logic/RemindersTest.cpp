@@ -1,7 +1,7 @@
 // Reminders while the app is away: the next rare wave and the countdown to the conquest, and what
 // happens to rare waves that came meanwhile.
-#include "LogicTestSupport.h"
 #include "Logic/DataTableRow.h"
+#include "LogicTestSupport.h"
 #include "Storage/PrivateUserDefault.h"
 
 namespace logictest {
@@ -44,14 +44,15 @@ protected:
         };
         for (const auto& r : all) {
             if (r.at > played) {
-                shown.push_back(std::string("show ") + r.key + " " + std::to_string(r.at - played) + " " + r.message);
+                shown.push_back(std::string("show ") + r.key + " " + std::to_string(r.at - played) + " " +
+                                r.message);
             }
         }
         return shown;
     }
-    const std::vector<std::string> kCancelCountdown = {"cancel day_1",      "cancel day_2",     "cancel day_3",
-                                                       "cancel day_4",      "cancel lastday_12", "cancel lastday_1",
-                                                       "cancel lastday_0.5"};
+    const std::vector<std::string> kCancelCountdown = {
+        "cancel day_1",      "cancel day_2",     "cancel day_3",      "cancel day_4",
+        "cancel lastday_12", "cancel lastday_1", "cancel lastday_0.5"};
 
     std::int64_t m_start = 0;
 };
@@ -67,7 +68,8 @@ TEST_F(RemindersTest, GoingAwayThirtyHoursInSchedulesTheNextWaveAndTheCountdown)
     manager()->stopGameLogic();
 
     std::vector<std::string> expected = {"show rare_" + std::to_string(next) + " " +
-                                         std::to_string(next - nowSeconds()) + " レアモンスターが出現しました。"};
+                                         std::to_string(next - nowSeconds()) +
+                                         " レアモンスターが出現しました。"};
     expected.insert(expected.end(), kCancelCountdown.begin(), kCancelCountdown.end());
     for (const std::string& line : countdownAt(30 * 3600)) {
         expected.push_back(line);
@@ -134,8 +136,9 @@ TEST_F(RemindersTest, AWaveThatCameWhileAwayStartsOnReturnWithinThreeMinutes)
         EXPECT_EQ(user()->getHavingRareEnemy(), c.wave);
         EXPECT_GT(nextRareTime(), due) << "the time is used up either way";
         // Its reminder and the next one's are cancelled.
-        EXPECT_EQ(m_notifications.calls, (std::vector<std::string>{"cancel rare_" + std::to_string(due),
-                                                                    "cancel rare_" + std::to_string(nextRareTime())}));
+        EXPECT_EQ(m_notifications.calls,
+                  (std::vector<std::string>{"cancel rare_" + std::to_string(due),
+                                            "cancel rare_" + std::to_string(nextRareTime())}));
         if (c.wave) {
             // The wave escapes 180 s after it came, not after the return.
             frames(1, static_cast<float>(180 - c.lateBy) - 0.5f);
@@ -167,5 +170,5 @@ TEST_F(RemindersTest, AWaveOnTheFieldWhenTheAppWentAwayBrieflyStillEscapesInTime
     EXPECT_EQ(m_observer.count("RareEnd"), 1u);
 }
 
-}  // namespace
-}  // namespace logictest
+} // namespace
+} // namespace logictest
