@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <typeinfo>
 
 #include "Storage/JSONLoad.h"
 #include "engine/base/Log.h"
@@ -33,34 +34,80 @@ void appendFixed(std::string& out, double number)
     }
 }
 
-// Appends a boxed scalar (text, number or boolean); answers false for any other kind. An infinite or
-// NaN number has no JSON form ("%f" would print inf or nan, which no reader accepts), so it is left
-// out like an unknown kind.
-bool appendScalar(std::string& out, engine::Ref* object)
+enum class Kind { Text, Float, Integer, Double, Bool, Dictionary, Array, Other };
+
+// The kind of a container element. The exact classes are recognised first, cheaply; subclasses
+// (data-table rows are dictionaries of their own class) are found by a cast.
+Kind kindOf(const engine::Ref* object)
 {
-    if (auto* text = dynamic_cast<engine::String*>(object)) {
-        JSONUtils::appendQuoted(out, text->getString());
-    } else if (auto* number = dynamic_cast<engine::Float*>(object)) {
-        if (!std::isfinite(number->getValue())) {
-            return false;
-        }
-        appendFixed(out, static_cast<double>(number->getValue()));
-    } else if (auto* integer = dynamic_cast<engine::Integer*>(object)) {
-        appendDecimal(out, integer->getValue());
-    } else if (auto* real = dynamic_cast<engine::Double*>(object)) {
-        if (!std::isfinite(real->getValue())) {
-            return false;
-        }
-        appendFixed(out, real->getValue());
-    } else if (auto* flag = dynamic_cast<engine::Bool*>(object)) {
-        out += flag->getValue() ? "true" : "false";
-    } else {
-        return false;
+    const std::type_info& type = typeid(*object);
+    if (type == typeid(engine::String)) {
+        return Kind::Text;
     }
-    return true;
+    if (type == typeid(Dictionary)) {
+        return Kind::Dictionary;
+    }
+    if (type == typeid(Array)) {
+        return Kind::Array;
+    }
+    if (type == typeid(engine::Integer)) {
+        return Kind::Integer;
+    }
+    if (type == typeid(engine::Float)) {
+        return Kind::Float;
+    }
+    if (type == typeid(engine::Double)) {
+        return Kind::Double;
+    }
+    if (type == typeid(engine::Bool)) {
+        return Kind::Bool;
+    }
+    if (dynamic_cast<const Dictionary*>(object)) {
+        return Kind::Dictionary;
+    }
+    if (dynamic_cast<const Array*>(object)) {
+        return Kind::Array;
+    }
+    if (dynamic_cast<const engine::String*>(object)) {
+        return Kind::Text;
+    }
+    return Kind::Other;
 }
 
 bool appendArray(std::string& out, const Array* array);
+bool appendDictionary(std::string& out, const Dictionary* dictionary);
+
+// Appends one value of a known kind; answers false when it writes nothing. An infinite or NaN
+// number has no JSON form ("%f" would print inf or nan, which no reader accepts), so it is left out
+// like an unknown kind; so is an empty container.
+bool appendValue(std::string& out, const engine::Ref* object, Kind kind)
+{
+    switch (kind) {
+    case Kind::Text: JSONUtils::appendQuoted(out, static_cast<const engine::String*>(object)->getString()); return true;
+    case Kind::Integer: appendDecimal(out, static_cast<const engine::Integer*>(object)->getValue()); return true;
+    case Kind::Float: {
+        float value = static_cast<const engine::Float*>(object)->getValue();
+        if (!std::isfinite(value)) {
+            return false;
+        }
+        appendFixed(out, static_cast<double>(value));
+        return true;
+    }
+    case Kind::Double: {
+        double value = static_cast<const engine::Double*>(object)->getValue();
+        if (!std::isfinite(value)) {
+            return false;
+        }
+        appendFixed(out, value);
+        return true;
+    }
+    case Kind::Bool: out += static_cast<const engine::Bool*>(object)->getValue() ? "true" : "false"; return true;
+    case Kind::Dictionary: return appendDictionary(out, dynamic_cast<const Dictionary*>(object));
+    case Kind::Array: return appendArray(out, static_cast<const Array*>(object));
+    case Kind::Other: return false;
+    }
+    return false;
+}
 
 // Appends the object text of `dictionary` and answers true, or appends nothing and answers false
 // when it would be empty. Nested containers are written in place and taken back when they turn
@@ -79,15 +126,7 @@ bool appendDictionary(std::string& out, const Dictionary* dictionary)
         const std::size_t mark = out.size();
         JSONUtils::appendQuoted(out, key);
         out += ':';
-        bool written;
-        if (auto* nested = dynamic_cast<const Dictionary*>(object.get())) {
-            written = appendDictionary(out, nested);
-        } else if (auto* list = dynamic_cast<const Array*>(object.get())) {
-            written = appendArray(out, list);
-        } else {
-            written = appendScalar(out, object.get());
-        }
-        if (written) {
+        if (appendValue(out, object.get(), kindOf(object.get()))) {
             out += ',';
         } else {
             out.resize(mark);
@@ -112,18 +151,13 @@ bool appendArray(std::string& out, const Array* array)
         if (!object) {
             break;
         }
-        if (auto* nested = dynamic_cast<const Dictionary*>(object.get())) {
-            if (!appendDictionary(out, nested)) {
-                out += "{}";
-            }
+        Kind kind = kindOf(object.get());
+        if (appendValue(out, object.get(), kind)) {
             out += ',';
-        } else if (auto* list = dynamic_cast<const Array*>(object.get())) {
-            if (!appendArray(out, list)) {
-                out += "[]";
-            }
-            out += ',';
-        } else if (appendScalar(out, object.get())) {
-            out += ',';
+        } else if (kind == Kind::Dictionary) {
+            out += "{},";
+        } else if (kind == Kind::Array) {
+            out += "[],";
         }
     }
     if (out.size() - start < 2) {

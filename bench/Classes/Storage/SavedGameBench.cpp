@@ -1,0 +1,192 @@
+// Cost of the saved game on a late-game record, side by side in one run: building the record and
+// its JSON text with our writer against rapidjson's Writer producing the same text, enciphering,
+// writing (synced), loading, and the main thread's share of one periodic save. Prints `name: value`
+// lines; times are medians of several rounds.
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "Logic/ModelManager.h"
+#include "Logic/UserDataModel.h"
+#include "RecordSamples.h"
+#include "Storage/Cryptor.h"
+#include "Storage/JSONUtils.h"
+#include "Storage/SafeFile.h"
+#include "Storage/SavedGameStore.h"
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+constexpr double kFrameBudgetNs = 1e9 / 60.0;
+
+// Median over rounds of the time per call, in nanoseconds.
+double medianNs(int rounds, int callsPerRound, const std::function<void()>& call,
+                const std::function<void()>& betweenCalls = {})
+{
+    std::vector<double> samples;
+    for (int round = 0; round < rounds; ++round) {
+        Steady::duration total{};
+        for (int i = 0; i < callsPerRound; ++i) {
+            Steady::time_point start = Steady::now();
+            call();
+            total += Steady::now() - start;
+            if (betweenCalls) {
+                betweenCalls();
+            }
+        }
+        samples.push_back(static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(total).count()) /
+                          callsPerRound);
+    }
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+// The same text through rapidjson's Writer: the record holds only texts, arrays and dictionaries,
+// told apart by their exact class as our writer does, so the two differ only in the text building.
+void writeWithRapidjson(rapidjson::Writer<rapidjson::StringBuffer>& writer, const engine::Ref* object)
+{
+    const std::type_info& type = typeid(*object);
+    if (type == typeid(engine::String)) {
+        auto* text = static_cast<const engine::String*>(object);
+        writer.String(text->getCString(), static_cast<rapidjson::SizeType>(text->length()));
+    } else if (type == typeid(engine::Dictionary)) {
+        writer.StartObject();
+        for (const auto& [key, value] : *static_cast<const engine::Dictionary*>(object)) {
+            writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+            writeWithRapidjson(writer, value.get());
+        }
+        writer.EndObject();
+    } else if (type == typeid(engine::Array)) {
+        writer.StartArray();
+        for (const auto& element : *static_cast<const engine::Array*>(object)) {
+            writeWithRapidjson(writer, element.get());
+        }
+        writer.EndArray();
+    }
+}
+
+std::string rapidjsonText(engine::Dictionary* record)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writeWithRapidjson(writer, record);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+// Tables that know every soldier of the late-game record.
+void writeLateGameTables(const fs::path& folder, engine::Dictionary* record)
+{
+    std::string plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array>\n";
+    auto* soldiers = record->objectForKeyAs<engine::Array>("he2541455845346574557");
+    int index = 0;
+    for (const auto& element : *soldiers) {
+        auto* soldier = engine::dynamicCast<engine::Dictionary>(element);
+        std::string id = soldier->stringForKey("id");
+        const char* type = id == "1002" ? "offline" : id == "1003" ? "click" : id == "1001" ? "special_attack"
+                                                                                          : "fellow";
+        plist += "<dict><key>ID</key><string>" + id + "</string><key>Type</key><string>" + type +
+                 "</string><key>EXP_Per_Sec</key><string>" + std::to_string(1 + index * 3) +
+                 "</string><key>Cost_upgrade</key><array>";
+        for (int level = 1; level <= 10; ++level) {
+            plist += "<string>" + std::to_string(level * 100) + "</string>";
+        }
+        plist += "</array></dict>\n";
+        ++index;
+    }
+    plist += "</array>\n</plist>\n";
+    SafeFile::replace((folder / "fellows.plist").string(), plist);
+    fs::path fixtures = fs::path(QUILL_SOURCE_DIR) / "tests/Classes/Logic/record/fixtures";
+    for (const char* name : {"items.plist", "items_fields.plist", "trial.plist"}) {
+        fs::copy_file(fixtures / name, folder / name, fs::copy_options::overwrite_existing);
+    }
+}
+
+}  // namespace
+
+int main()
+{
+    engine::setLogSink([](engine::LogLevel level, const std::string& line) {
+        if (level >= engine::LogLevel::Error) {
+            std::fprintf(stderr, "%s\n", line.c_str());
+        }
+    });
+    char pattern[] = "/tmp/quill-bench-save-XXXXXX";
+    const char* dir = ::mkdtemp(pattern);
+    if (!dir) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    fs::path folder(dir);
+    auto sample = recordsamples::makeRecord(recordsamples::Shape::lateGame());
+    writeLateGameTables(folder, sample.get());
+    std::string tables = folder.string() + "/";
+    ModelManager::loadFromFiles({tables + "fellows.plist", tables + "items.plist", tables + "items_fields.plist",
+                                 tables + "trial.plist"});
+    engine::FileUtils::getInstance()->setWritablePath(tables);
+
+    auto model = engine::RefPtr<UserDataModel>::adopt(new UserDataModel());
+    if (!model->init(sample.get()) || model->getUserFellows().size() != 60) {
+        std::fprintf(stderr, "the late-game record did not load\n");
+        return 1;
+    }
+    auto record = model->toDictionary();
+    std::string ours = JSONUtils::JSONStringFromParamsDictionary(record);
+    if (ours != rapidjsonText(record.get())) {
+        std::fprintf(stderr, "the two writers disagree\n");
+        return 1;
+    }
+
+    constexpr int kRounds = 15;
+    std::size_t sink = 0;
+    double buildNs = medianNs(kRounds, 200, [&] { sink += model->toDictionary()->count(); });
+    double oursNs = medianNs(kRounds, 200, [&] { sink += JSONUtils::JSONStringFromParamsDictionary(record).size(); });
+    double rapidNs = medianNs(kRounds, 200, [&] { sink += rapidjsonText(record.get()).size(); });
+    double buildOursNs = medianNs(kRounds, 200, [&] {
+        sink += JSONUtils::JSONStringFromParamsDictionary(model->toDictionary()).size();
+    });
+    double buildRapidNs = medianNs(kRounds, 200, [&] { sink += rapidjsonText(model->toDictionary().get()).size(); });
+    double encipherNs = medianNs(kRounds, 200, [&] {
+        sink += Cryptor::encryptAES128ToBlocks(SavedGameStore::getPassword(), ours).size();
+    });
+    std::string path = tables + "user-data.dat.bin";
+    double writeNs = medianNs(5, 10, [&] {
+        sink += SavedGameStore::write({ours, path, SavedGameStore::nextSequence(), model->getStartTime()}) ? 1 : 0;
+    });
+    double loadNs = medianNs(kRounds, 50, [&] { sink += UserDataModel::createFromFile("user-data.dat") ? 1 : 0; });
+    // The main thread's part of a periodic save: the record, its text and starting the thread. The
+    // writing itself runs on the saving thread and is waited for outside the timing.
+    std::uint64_t finished = SavedGameStore::getFinishedCount();
+    double periodicNs = medianNs(
+        kRounds, 20, [&] { sink += model->saveToFile("user-data.dat", true) ? 1 : 0; },
+        [&] { SavedGameStore::waitForFinished(++finished, 60.0); });
+
+    std::printf("saved_game_record_json_bytes: %zu\n", ours.size());
+    std::printf("saved_game_record_build_us: %.2f\n", buildNs / 1000);
+    std::printf("saved_game_json_ours_us: %.2f\n", oursNs / 1000);
+    std::printf("saved_game_json_rapidjson_writer_us: %.2f\n", rapidNs / 1000);
+    std::printf("saved_game_json_ours_over_rapidjson: %.2f\n", oursNs / rapidNs);
+    std::printf("saved_game_record_and_json_ours_us: %.2f\n", buildOursNs / 1000);
+    std::printf("saved_game_record_and_json_rapidjson_writer_us: %.2f\n", buildRapidNs / 1000);
+    std::printf("saved_game_record_and_json_ours_over_rapidjson: %.2f\n", buildOursNs / buildRapidNs);
+    std::printf("saved_game_encipher_us: %.2f\n", encipherNs / 1000);
+    std::printf("saved_game_encipher_write_sync_us: %.2f\n", writeNs / 1000);
+    std::printf("saved_game_load_us: %.2f\n", loadNs / 1000);
+    std::printf("saved_game_periodic_save_main_thread_us: %.2f\n", periodicNs / 1000);
+    std::printf("saved_game_periodic_save_frame_budget_percent: %.3f\n", periodicNs / kFrameBudgetNs * 100);
+    std::error_code error;
+    fs::remove_all(folder, error);
+    return sink == 0 ? 1 : 0;
+}
