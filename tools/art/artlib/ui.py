@@ -106,7 +106,8 @@ def icon_button(ctx, w, h, colour, icon, text):
     button_face(ctx, 0, 0, w, h, colour, radius=w * 0.24)
     lip = max(4.0, h * 0.08)
     icon(ctx, w / 2, (h - lip) * 0.38, w * 0.5)
-    size = fit_size(ctx, text, 24, w - 10, step=8)
+    # Four kana at 24 px would touch the border: those captions use 20 px.
+    size = fit_size(ctx, text, 24, w - 14, step=4, minimum=16)
     caption(ctx, text, w / 2, (h - lip) * 0.79, size, outline_width=2.5)
 
 
