@@ -4,13 +4,6 @@
 // The record's keys are fixed, long, arbitrary-looking names; every value is a text (numbers printed
 // in C formats), an array or a dictionary. Files written by every earlier version must keep loading,
 // so keys and formats never change.
-#include <pthread.h>
-
-#include <charconv>
-#include <climits>
-#include <cmath>
-#include <cstdio>
-
 #include "Logic/ModelManager.h"
 #include "Logic/SoldierModel.h"
 #include "Logic/UserDataModel.h"
@@ -20,6 +13,12 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <pthread.h>
 
 using engine::Array;
 using engine::Dictionary;
@@ -60,7 +59,7 @@ constexpr const char* numOfStoneAppear = "numofstoneappear";
 constexpr const char* fullFillCoin = "fullfillcoin";
 constexpr const char* newMonsterMark = "marknewmonster";
 constexpr const char* lastShareTwitterDay = "twitter_day";
-}  // namespace Key
+} // namespace Key
 
 // The number of enemies a record without a rare schedule is given afresh.
 constexpr int kFreshEnemyCount = 8;
@@ -103,7 +102,10 @@ RefPtr<String> textOfDecimal(double number)
     return String::create(std::string_view(buffer, size));
 }
 
-RefPtr<String> textOfBool(bool value) { return String::create(value ? "true" : "false"); }
+RefPtr<String> textOfBool(bool value)
+{
+    return String::create(value ? "true" : "false");
+}
 
 // The texts of a record: a missing key or a value of another kind reads as absent.
 const String* textFor(const Dictionary* record, const char* key)
@@ -142,15 +144,21 @@ std::int32_t truncatedSeconds(const std::string& text)
     return static_cast<std::int32_t>(number);
 }
 
-bool isKnownCoinType(CoinType type) { return type >= CoinType::Gold && type <= CoinType::Special; }
-bool isKnownEnemyType(EnemyType type) { return type == EnemyType::Normal || type == EnemyType::Rare; }
+bool isKnownCoinType(CoinType type)
+{
+    return type >= CoinType::Gold && type <= CoinType::Special;
+}
+bool isKnownEnemyType(EnemyType type)
+{
+    return type == EnemyType::Normal || type == EnemyType::Rare;
+}
 
 std::string savedFilePath(const std::string& name)
 {
     return engine::FileUtils::getInstance()->getWritablePath() + name + "." + "bin";
 }
 
-}  // namespace
+} // namespace
 
 // ---- Nested records ----------------------------------------------------------------------------
 
@@ -257,7 +265,8 @@ RefPtr<Dictionary> UserDataModel::toDictionary() const
 {
     auto record = Dictionary::create();
     record->setObject(textOfUnsigned(static_cast<unsigned long long>(m_coin)), Key::coin);
-    record->setObject(textOfUnsigned(static_cast<unsigned long long>(m_totalCoinAllTime)), Key::totalCoinAllTime);
+    record->setObject(textOfUnsigned(static_cast<unsigned long long>(m_totalCoinAllTime)),
+                      Key::totalCoinAllTime);
     record->setObject(textOfDecimal(m_lastCreateCoinTime), Key::lastCreateCoinTime);
 
     auto coins = Array::createWithCapacity(m_coinsInScreen.size());
@@ -370,7 +379,8 @@ bool UserDataModel::init(engine::Dictionary* dictionary)
                 continue;
             }
             SoldierType kind = row->getType();
-            if (kind == SoldierType::Fellow || kind == SoldierType::SpecialAttack || kind == SoldierType::Monster) {
+            if (kind == SoldierType::Fellow || kind == SoldierType::SpecialAttack ||
+                kind == SoldierType::Monster) {
                 m_numOfLevelFeelow += level;
             }
         }
@@ -452,7 +462,8 @@ bool UserDataModel::init(engine::Dictionary* dictionary)
         appendRareEnemySchedule(m_startTime >= now ? m_startTime : now);
         double nowMs = engine::Clock::milliseconds();
         for (int i = 0; i < kFreshEnemyCount; ++i) {
-            m_enemyInScreen.emplace_back(getEnemyNormalEXP(), EnemyType::Normal, nowMs, static_cast<std::uint32_t>(i));
+            m_enemyInScreen.emplace_back(getEnemyNormalEXP(), EnemyType::Normal, nowMs,
+                                         static_cast<std::uint32_t>(i));
         }
     }
 
@@ -496,7 +507,8 @@ bool UserDataModel::init(engine::Dictionary* dictionary)
             int slot = wholeNumber(slotText);
             int id = wholeNumber(idText->getString());
             if (slot < 0 || slot >= kFormationSlots || m_userFellows.count(id) == 0) {
-                engine::logWarning("saved formation entry %s:%s dropped", slotText.c_str(), idText->getCString());
+                engine::logWarning("saved formation entry %s:%s dropped", slotText.c_str(),
+                                   idText->getCString());
                 continue;
             }
             m_attackingFellow[slot] = id;

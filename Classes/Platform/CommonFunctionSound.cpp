@@ -20,15 +20,27 @@ void CommonFunction::myBackgroundMusicPlayWithFile(const std::string& name, bool
     }
 }
 
-void CommonFunction::myEffectSetVolume(float volume) { engine::SimpleAudioEngine::getInstance()->setEffectsVolume(volume); }
+void CommonFunction::myEffectSetVolume(float volume)
+{
+    engine::SimpleAudioEngine::getInstance()->setEffectsVolume(volume);
+}
 
 void CommonFunction::myBackgroundMusicSetVolume(float volume)
 {
     engine::SimpleAudioEngine::getInstance()->setBackgroundMusicVolume(volume);
 }
 
-void CommonFunction::stopEffect(unsigned id) { engine::SimpleAudioEngine::getInstance()->stopEffect(id); }
+void CommonFunction::stopEffect(unsigned id)
+{
+    engine::SimpleAudioEngine::getInstance()->stopEffect(id);
+}
 
-void CommonFunction::stopAllMyEffects() { engine::SimpleAudioEngine::getInstance()->stopAllEffects(); }
+void CommonFunction::stopAllMyEffects()
+{
+    engine::SimpleAudioEngine::getInstance()->stopAllEffects();
+}
 
-void CommonFunction::stopBackPlayMusic() { engine::SimpleAudioEngine::getInstance()->stopBackgroundMusic(false); }
+void CommonFunction::stopBackPlayMusic()
+{
+    engine::SimpleAudioEngine::getInstance()->stopBackgroundMusic(false);
+}

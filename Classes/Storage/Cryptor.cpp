@@ -1,14 +1,13 @@
 #include "Storage/Cryptor.h"
 
-#include <openssl/evp.h>
+#include "Storage/SafeFile.h"
+#include "engine/base/Log.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-
-#include "Storage/SafeFile.h"
-#include "engine/base/Log.h"
+#include <openssl/evp.h>
 
 namespace {
 
@@ -41,7 +40,8 @@ bool runCipher(const char* password, unsigned char* data, std::size_t length, bo
     CipherContext context(EVP_CIPHER_CTX_new());
     if (!context || key.size() != Cryptor::kBlockSize ||
         EVP_CipherInit_ex(context.get(), EVP_aes_128_ecb(), nullptr,
-                          reinterpret_cast<const unsigned char*>(key.data()), nullptr, encrypt ? 1 : 0) != 1 ||
+                          reinterpret_cast<const unsigned char*>(key.data()), nullptr,
+                          encrypt ? 1 : 0) != 1 ||
         EVP_CIPHER_CTX_set_padding(context.get(), 0) != 1) {
         engine::logError("AES-128 cipher unavailable");
         return false;
@@ -68,7 +68,8 @@ void appendUpToZeros(std::string& out, const unsigned char* data, std::size_t le
     for (std::size_t offset = 0; offset < length; offset += Cryptor::kBlockSize) {
         const char* block = reinterpret_cast<const char*>(data + offset);
         const void* zero = std::memchr(block, 0, Cryptor::kBlockSize);
-        std::size_t keep = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - block) : Cryptor::kBlockSize;
+        std::size_t keep =
+            zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - block) : Cryptor::kBlockSize;
         out.append(block, keep);
     }
 }
@@ -85,7 +86,7 @@ std::string decipherWholeBlocks(const char* password, std::string blocks)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 std::string Cryptor::deriveKey(const char* password)
 {
@@ -148,8 +149,8 @@ std::string Cryptor::decryptAES128FromFile(const char* password, const char* pat
         return {};
     }
     if (blocks.size() % kBlockSize != 0) {
-        engine::logWarning("%s is %zu bytes long, not whole %zu-byte blocks; the last %zu bytes are ignored", path,
-                           blocks.size(), kBlockSize, blocks.size() % kBlockSize);
+        engine::logWarning("%s is %zu bytes long, not whole %zu-byte blocks; the last %zu bytes are ignored",
+                           path, blocks.size(), kBlockSize, blocks.size() % kBlockSize);
         blocks.resize(blocks.size() - blocks.size() % kBlockSize);
     }
     return decipherWholeBlocks(password, std::move(blocks));

@@ -51,7 +51,7 @@ RefPtr<engine::Ref> convertElement(const rapidjson::Value& element)
 // object does not cost a quadratic number of lookups.
 constexpr rapidjson::SizeType kLinearLookupMembers = 32;
 
-}  // namespace
+} // namespace
 
 float JSONLoad::narrowToFloat(double number)
 {
@@ -80,7 +80,8 @@ RefPtr<Dictionary> JSONLoad::toDictionary(const rapidjson::Value& value)
     if (useTable) {
         firstByName.reserve(value.MemberCount());
         for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it) {
-            firstByName.emplace(std::string_view(it->name.GetString(), it->name.GetStringLength()), &it->value);
+            firstByName.emplace(std::string_view(it->name.GetString(), it->name.GetStringLength()),
+                                &it->value);
         }
     }
     for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it) {
@@ -104,9 +105,9 @@ RefPtr<Dictionary> JSONLoad::toDictionary(const rapidjson::Value& value)
         case rapidjson::kObjectType: object = toDictionary(*first); break;
         case rapidjson::kArrayType: object = toArray(*first); break;
         case rapidjson::kStringType:
-            object = engine::String::create(first->IsString() ? std::string_view(first->GetString(),
-                                                                                 first->GetStringLength())
-                                                              : std::string_view());
+            object = engine::String::create(
+                first->IsString() ? std::string_view(first->GetString(), first->GetStringLength())
+                                  : std::string_view());
             break;
         case rapidjson::kNumberType:
             if (it->value.IsInt()) {
@@ -135,7 +136,10 @@ RefPtr<Array> JSONLoad::toArray(const rapidjson::Value& value)
     return array;
 }
 
-bool JSONLoad::loadBool(const rapidjson::Value& value, const char* key) { return member(value, key).IsTrue(); }
+bool JSONLoad::loadBool(const rapidjson::Value& value, const char* key)
+{
+    return member(value, key).IsTrue();
+}
 
 int JSONLoad::loadInt(const rapidjson::Value& value, const char* key)
 {
@@ -231,7 +235,8 @@ RefPtr<Array> JSONLoad::loadArray_String(const rapidjson::Value& value, const ch
     auto array = Array::create();
     for (const auto& element : found.GetArray()) {
         if (element.IsString()) {
-            array->addObject(engine::String::create(std::string_view(element.GetString(), element.GetStringLength())));
+            array->addObject(
+                engine::String::create(std::string_view(element.GetString(), element.GetStringLength())));
         }
     }
     return array;

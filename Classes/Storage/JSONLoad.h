@@ -3,10 +3,10 @@
 // (a missing member reads as JSON null). Every container returned is new.
 #pragma once
 
-#include <rapidjson/document.h>
-
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
+
+#include <rapidjson/document.h>
 
 class JSONLoad {
 public:

@@ -1,14 +1,13 @@
 #include "Storage/JSONUtils.h"
 
-#include <rapidjson/document.h>
+#include "Storage/JSONLoad.h"
+#include "engine/base/Log.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <rapidjson/document.h>
 #include <typeinfo>
-
-#include "Storage/JSONLoad.h"
-#include "engine/base/Log.h"
 
 using engine::Array;
 using engine::Dictionary;
@@ -30,7 +29,7 @@ void appendFixed(std::string& out, double number)
     int length = std::snprintf(buffer, sizeof buffer, "%f", number);
     if (length > 0) {
         out.append(buffer, static_cast<std::size_t>(length) < sizeof buffer ? static_cast<std::size_t>(length)
-                                                                             : sizeof buffer - 1);
+                                                                            : sizeof buffer - 1);
     }
 }
 
@@ -83,8 +82,12 @@ bool appendDictionary(std::string& out, const Dictionary* dictionary);
 bool appendValue(std::string& out, const engine::Ref* object, Kind kind)
 {
     switch (kind) {
-    case Kind::Text: JSONUtils::appendQuoted(out, static_cast<const engine::String*>(object)->getString()); return true;
-    case Kind::Integer: appendDecimal(out, static_cast<const engine::Integer*>(object)->getValue()); return true;
+    case Kind::Text:
+        JSONUtils::appendQuoted(out, static_cast<const engine::String*>(object)->getString());
+        return true;
+    case Kind::Integer:
+        appendDecimal(out, static_cast<const engine::Integer*>(object)->getValue());
+        return true;
     case Kind::Float: {
         float value = static_cast<const engine::Float*>(object)->getValue();
         if (!std::isfinite(value)) {
@@ -101,7 +104,9 @@ bool appendValue(std::string& out, const engine::Ref* object, Kind kind)
         appendFixed(out, value);
         return true;
     }
-    case Kind::Bool: out += static_cast<const engine::Bool*>(object)->getValue() ? "true" : "false"; return true;
+    case Kind::Bool:
+        out += static_cast<const engine::Bool*>(object)->getValue() ? "true" : "false";
+        return true;
     case Kind::Dictionary: return appendDictionary(out, dynamic_cast<const Dictionary*>(object));
     case Kind::Array: return appendArray(out, static_cast<const Array*>(object));
     case Kind::Other: return false;
@@ -210,7 +215,7 @@ bool parse(const std::string& text, rapidjson::Document& document)
     return !document.HasParseError();
 }
 
-}  // namespace
+} // namespace
 
 void JSONUtils::appendQuoted(std::string& out, const std::string& text)
 {

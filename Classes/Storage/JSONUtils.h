@@ -11,10 +11,10 @@
 // a Float; JSON null is left out. See JSONLoad for the per-value rules.
 #pragma once
 
-#include <string>
-
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
+
+#include <string>
 
 class JSONUtils {
 public:

@@ -1,15 +1,18 @@
 #include "Storage/PrivateUserDefault.h"
 
+#include "engine/files/UserDefault.h"
+
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/files/UserDefault.h"
-
 namespace {
 
-engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
+engine::UserDefault* store()
+{
+    return engine::UserDefault::getInstance();
+}
 
-}  // namespace
+} // namespace
 
 std::string PrivateUserDefault::getKeyName(const std::string& name)
 {
@@ -23,7 +26,8 @@ std::string PrivateUserDefault::getKeyName(const char* pattern, int index)
     if (length < 0) {
         return getKeyName(std::string());
     }
-    return getKeyName(std::string(name, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof name - 1)));
+    return getKeyName(
+        std::string(name, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof name - 1)));
 }
 
 std::string PrivateUserDefault::getValue(const std::string& key, const std::string& defaultValue)
@@ -72,48 +76,138 @@ void PrivateUserDefault::setValue(const std::string& key, float value)
     store()->flush();
 }
 
-bool PrivateUserDefault::getSound() { return getValue(getKeyName("Sound"), true); }
-void PrivateUserDefault::setSound(bool on) { setValue(getKeyName("Sound"), on); }
+bool PrivateUserDefault::getSound()
+{
+    return getValue(getKeyName("Sound"), true);
+}
+void PrivateUserDefault::setSound(bool on)
+{
+    setValue(getKeyName("Sound"), on);
+}
 
-SceneIndex PrivateUserDefault::getLastSceneIndex() { return SceneIndex(getValue(getKeyName("SceneIndex"), 0)); }
+SceneIndex PrivateUserDefault::getLastSceneIndex()
+{
+    return SceneIndex(getValue(getKeyName("SceneIndex"), 0));
+}
 void PrivateUserDefault::setLastSceneIndex(SceneIndex scene, BossType /*bossType*/)
 {
     setValue(getKeyName("SceneIndex"), static_cast<int>(scene));
 }
 
-BossType PrivateUserDefault::getBossType() { return BossType(getValue(getKeyName("BossType"), 0)); }
+BossType PrivateUserDefault::getBossType()
+{
+    return BossType(getValue(getKeyName("BossType"), 0));
+}
 void PrivateUserDefault::setBossType(BossType bossType)
 {
     setValue(getKeyName("BossType"), static_cast<int>(bossType));
 }
 
-int PrivateUserDefault::getTapCounts() { return getValue(getKeyName("BossTapCount"), 0); }
-void PrivateUserDefault::setTapCounts(int taps) { setValue(getKeyName("BossTapCount"), taps); }
-int PrivateUserDefault::getInAppCount() { return getValue(getKeyName("inAppCount"), 0); }
-void PrivateUserDefault::setInAppCount(int count) { setValue(getKeyName("inAppCount"), count); }
-int PrivateUserDefault::getInAppCoin() { return getValue(getKeyName("inAppCoin"), 0); }
-void PrivateUserDefault::setInAppCoin(int gold) { setValue(getKeyName("inAppCoin"), gold); }
-int PrivateUserDefault::getADCountCoin() { return getValue(getKeyName("adCountCoin"), 0); }
-void PrivateUserDefault::setADCountCoin(int count) { setValue(getKeyName("adCountCoin"), count); }
-int PrivateUserDefault::getLastViewDateMoreApps() { return getValue(getKeyName("LastViewDateMoreApps"), 0); }
-void PrivateUserDefault::setLastViewDateMoreApps(int seconds) { setValue(getKeyName("LastViewDateMoreApps"), seconds); }
+int PrivateUserDefault::getTapCounts()
+{
+    return getValue(getKeyName("BossTapCount"), 0);
+}
+void PrivateUserDefault::setTapCounts(int taps)
+{
+    setValue(getKeyName("BossTapCount"), taps);
+}
+int PrivateUserDefault::getInAppCount()
+{
+    return getValue(getKeyName("inAppCount"), 0);
+}
+void PrivateUserDefault::setInAppCount(int count)
+{
+    setValue(getKeyName("inAppCount"), count);
+}
+int PrivateUserDefault::getInAppCoin()
+{
+    return getValue(getKeyName("inAppCoin"), 0);
+}
+void PrivateUserDefault::setInAppCoin(int gold)
+{
+    setValue(getKeyName("inAppCoin"), gold);
+}
+int PrivateUserDefault::getADCountCoin()
+{
+    return getValue(getKeyName("adCountCoin"), 0);
+}
+void PrivateUserDefault::setADCountCoin(int count)
+{
+    setValue(getKeyName("adCountCoin"), count);
+}
+int PrivateUserDefault::getLastViewDateMoreApps()
+{
+    return getValue(getKeyName("LastViewDateMoreApps"), 0);
+}
+void PrivateUserDefault::setLastViewDateMoreApps(int seconds)
+{
+    setValue(getKeyName("LastViewDateMoreApps"), seconds);
+}
 
-int PrivateUserDefault::getCoinCount() { return getValue(getKeyName("CoinCount"), 0); }
-void PrivateUserDefault::setCoinCount(int count) { setValue(getKeyName("CoinCount"), count); }
-int PrivateUserDefault::getNormalNextItemIndex() { return getValue(getKeyName("NextItemIndex"), 0); }
-void PrivateUserDefault::setNormalNextItemIndex(int index) { setValue(getKeyName("NextItemIndex"), index); }
-int PrivateUserDefault::getPremiumNextItemIndex() { return getValue(getKeyName("Premium_NextItemIndex"), 0); }
-void PrivateUserDefault::setPremiumNextItemIndex(int index) { setValue(getKeyName("Premium_NextItemIndex"), index); }
-bool PrivateUserDefault::getInitShowHelp() { return getValue(getKeyName("help"), false); }
-void PrivateUserDefault::setInitShowHelp(bool shown) { setValue(getKeyName("help"), shown); }
-int PrivateUserDefault::getADCount() { return getValue(getKeyName("adCount"), 0); }
-void PrivateUserDefault::setADCount(int count) { setValue(getKeyName("adCount"), count); }
-int PrivateUserDefault::getRetryADCount() { return getValue(getKeyName("RetryAdCount"), 0); }
-void PrivateUserDefault::setRetryADCount(int count) { setValue(getKeyName("RetryAdCount"), count); }
-int PrivateUserDefault::getExitADCount() { return getValue(getKeyName("ExitAdCount"), 0); }
-void PrivateUserDefault::setExitADCount(int count) { setValue(getKeyName("ExitAdCount"), count); }
-std::string PrivateUserDefault::getUUID() { return getValue(getKeyName("personalIdentifiter"), std::string()); }
-void PrivateUserDefault::setUUID(const std::string& identifier) { setValue(getKeyName("personalIdentifiter"), identifier); }
+int PrivateUserDefault::getCoinCount()
+{
+    return getValue(getKeyName("CoinCount"), 0);
+}
+void PrivateUserDefault::setCoinCount(int count)
+{
+    setValue(getKeyName("CoinCount"), count);
+}
+int PrivateUserDefault::getNormalNextItemIndex()
+{
+    return getValue(getKeyName("NextItemIndex"), 0);
+}
+void PrivateUserDefault::setNormalNextItemIndex(int index)
+{
+    setValue(getKeyName("NextItemIndex"), index);
+}
+int PrivateUserDefault::getPremiumNextItemIndex()
+{
+    return getValue(getKeyName("Premium_NextItemIndex"), 0);
+}
+void PrivateUserDefault::setPremiumNextItemIndex(int index)
+{
+    setValue(getKeyName("Premium_NextItemIndex"), index);
+}
+bool PrivateUserDefault::getInitShowHelp()
+{
+    return getValue(getKeyName("help"), false);
+}
+void PrivateUserDefault::setInitShowHelp(bool shown)
+{
+    setValue(getKeyName("help"), shown);
+}
+int PrivateUserDefault::getADCount()
+{
+    return getValue(getKeyName("adCount"), 0);
+}
+void PrivateUserDefault::setADCount(int count)
+{
+    setValue(getKeyName("adCount"), count);
+}
+int PrivateUserDefault::getRetryADCount()
+{
+    return getValue(getKeyName("RetryAdCount"), 0);
+}
+void PrivateUserDefault::setRetryADCount(int count)
+{
+    setValue(getKeyName("RetryAdCount"), count);
+}
+int PrivateUserDefault::getExitADCount()
+{
+    return getValue(getKeyName("ExitAdCount"), 0);
+}
+void PrivateUserDefault::setExitADCount(int count)
+{
+    setValue(getKeyName("ExitAdCount"), count);
+}
+std::string PrivateUserDefault::getUUID()
+{
+    return getValue(getKeyName("personalIdentifiter"), std::string());
+}
+void PrivateUserDefault::setUUID(const std::string& identifier)
+{
+    setValue(getKeyName("personalIdentifiter"), identifier);
+}
 
 bool PrivateUserDefault::getNormalItemVisibled(int index)
 {
@@ -123,7 +217,10 @@ void PrivateUserDefault::setNormalItemVisibled(int index, bool visible)
 {
     setValue(getKeyName("Item%d_Visibled", index), visible);
 }
-int PrivateUserDefault::getNormalItemCount(int index) { return getValue(getKeyName("Item%d_Count", index), 0); }
+int PrivateUserDefault::getNormalItemCount(int index)
+{
+    return getValue(getKeyName("Item%d_Count", index), 0);
+}
 void PrivateUserDefault::setNormalItemCount(int index, int count)
 {
     setValue(getKeyName("Item%d_Count", index), count);
@@ -144,7 +241,10 @@ void PrivateUserDefault::setPremiumItemCount(int index, int count)
 {
     setValue(getKeyName("Premium_Item%d_Count", index), count);
 }
-int PrivateUserDefault::getNormalBestScore(int index) { return getValue(getKeyName("BestScore_Point_%d", index), 0); }
+int PrivateUserDefault::getNormalBestScore(int index)
+{
+    return getValue(getKeyName("BestScore_Point_%d", index), 0);
+}
 void PrivateUserDefault::setNormalBestScore(int index, int score)
 {
     setValue(getKeyName("BestScore_Point_%d", index), score);

@@ -1,15 +1,14 @@
 #include "Storage/SafeFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-
-#include "engine/base/Clock.h"
-#include "engine/base/Log.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -106,7 +105,8 @@ void updatePrevious(const std::string& path, const std::string& previousPath, Sa
     // The copy is made under a temporary name and renamed, so the previous copy is never torn either.
     std::string copyPath = SafeFile::temporaryPath(previousPath);
     if (!copyFile(path, copyPath) || ::rename(copyPath.c_str(), previousPath.c_str()) != 0) {
-        engine::logWarning("could not keep the previous copy %s: %s", previousPath.c_str(), std::strerror(errno));
+        engine::logWarning("could not keep the previous copy %s: %s", previousPath.c_str(),
+                           std::strerror(errno));
         ::unlink(copyPath.c_str());
     }
 }
@@ -134,7 +134,7 @@ bool replaceFile(const std::string& path, std::string_view bytes, const std::str
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool SafeFile::replace(const std::string& path, std::string_view bytes)
 {
@@ -189,7 +189,10 @@ bool SafeFile::exists(const std::string& path)
     return ::stat(path.c_str(), &info) == 0;
 }
 
-bool SafeFile::remove(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
+bool SafeFile::remove(const std::string& path)
+{
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
 
 std::string SafeFile::moveAside(const std::string& path, const std::string& tag)
 {

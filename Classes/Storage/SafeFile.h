@@ -17,8 +17,8 @@ public:
 
     // How a replacement treats the copy of the previous file kept at `previousPath`.
     enum class Previous {
-        Keep,     // the file being replaced becomes the previous copy (when there is one)
-        Discard,  // the previous copy is removed, so the file being replaced cannot come back
+        Keep,    // the file being replaced becomes the previous copy (when there is one)
+        Discard, // the previous copy is removed, so the file being replaced cannot come back
     };
     // As `replace`, first updating the previous copy. Failing to update it is logged but does not
     // stop the write.

@@ -1,5 +1,10 @@
 #include "Storage/SavedGameStore.h"
 
+#include "Storage/Cryptor.h"
+#include "Storage/JSONUtils.h"
+#include "Storage/SafeFile.h"
+#include "engine/base/Log.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -7,11 +12,6 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-
-#include "Storage/Cryptor.h"
-#include "Storage/JSONUtils.h"
-#include "Storage/SafeFile.h"
-#include "engine/base/Log.h"
 
 #ifndef QUILL_SAVE_PASSWORD
 #error "QUILL_SAVE_PASSWORD must be defined by the build"
@@ -80,7 +80,8 @@ Attempt attemptLoad(const std::string& file, const SavedGameStore::Accept& accep
     }
     if (bytes.size() % Cryptor::kBlockSize != 0) {
         engine::logWarning("%s is %zu bytes long, not whole %zu-byte blocks; its last %zu bytes are ignored",
-                           file.c_str(), bytes.size(), Cryptor::kBlockSize, bytes.size() % Cryptor::kBlockSize);
+                           file.c_str(), bytes.size(), Cryptor::kBlockSize,
+                           bytes.size() % Cryptor::kBlockSize);
     }
     std::string text = Cryptor::decryptAES128FromBlocks(SavedGameStore::getPassword(), bytes);
     auto record = JSONUtils::dictionaryFromString(std::move(text));
@@ -104,11 +105,17 @@ std::string setAside(const std::string& file, bool& moved)
     return moved ? aside : file + " (could not be moved)";
 }
 
-}  // namespace
+} // namespace
 
-const char* SavedGameStore::getPassword() { return QUILL_SAVE_PASSWORD; }
+const char* SavedGameStore::getPassword()
+{
+    return QUILL_SAVE_PASSWORD;
+}
 
-std::uint64_t SavedGameStore::nextSequence() { return bookkeeping().sequence.fetch_add(1) + 1; }
+std::uint64_t SavedGameStore::nextSequence()
+{
+    return bookkeeping().sequence.fetch_add(1) + 1;
+}
 
 bool SavedGameStore::write(const Save& save)
 {
@@ -170,8 +177,9 @@ SavedGameStore::LoadedFrom SavedGameStore::load(const std::string& path, const A
         if (current.exists) {
             bool moved = false;
             std::string aside = setAside(path, moved);
-            engine::logWarning("saved game %s %s; loaded the previous save %s instead (the unreadable file is %s)",
-                               path.c_str(), current.reason.c_str(), previousPath.c_str(), aside.c_str());
+            engine::logWarning(
+                "saved game %s %s; loaded the previous save %s instead (the unreadable file is %s)",
+                path.c_str(), current.reason.c_str(), previousPath.c_str(), aside.c_str());
             if (!moved) {
                 std::lock_guard<std::mutex> lock(bookkeeping().mutex);
                 bookkeeping().files[path].currentUsable = false;
@@ -193,8 +201,8 @@ SavedGameStore::LoadedFrom SavedGameStore::load(const std::string& path, const A
     }
     if (previous.exists) {
         bool thisMoved = false;
-        notes += std::string(notes.empty() ? "" : "; ") + previousPath + " " + previous.reason + ", kept as " +
-                 setAside(previousPath, thisMoved);
+        notes += std::string(notes.empty() ? "" : "; ") + previousPath + " " + previous.reason +
+                 ", kept as " + setAside(previousPath, thisMoved);
         moved = moved && thisMoved;
     }
     engine::logError("no saved game could be loaded (%s); starting a new game", notes.c_str());
@@ -233,4 +241,7 @@ bool SavedGameStore::waitForFinished(std::uint64_t count, double timeoutSeconds)
                                           [&] { return books.finished >= count; });
 }
 
-void SavedGameStore::noteFinished() { countFinished(); }
+void SavedGameStore::noteFinished()
+{
+    countFinished();
+}

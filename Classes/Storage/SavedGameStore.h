@@ -14,11 +14,11 @@
 // the caller takes; the bookkeeping here has a lock of its own besides and may be queried anywhere.
 #pragma once
 
+#include "engine/base/Dictionary.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
-
-#include "engine/base/Dictionary.h"
 
 class SavedGameStore {
 public:

@@ -1,12 +1,12 @@
 // Deciphering any text or bytes, the hexadecimal helpers, and the round trip of the cipher: a text
 // without zero bytes deciphers to itself in both forms.
+#include "Storage/Cryptor.h"
+#include "engine/base/Log.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include "Storage/Cryptor.h"
-#include "engine/base/Log.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -25,8 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Cryptor::hexString2byteArray(input);
 
     std::string plain(text);
-    if (Cryptor::decryptAES128("quill_fuzz", Cryptor::encryptAES128("quill_fuzz", plain.c_str()).c_str()) != plain ||
-        Cryptor::decryptAES128FromBlocks("quill_fuzz", Cryptor::encryptAES128ToBlocks("quill_fuzz", plain)) != plain) {
+    if (Cryptor::decryptAES128("quill_fuzz", Cryptor::encryptAES128("quill_fuzz", plain.c_str()).c_str()) !=
+            plain ||
+        Cryptor::decryptAES128FromBlocks("quill_fuzz", Cryptor::encryptAES128ToBlocks("quill_fuzz", plain)) !=
+            plain) {
         std::abort();
     }
     return 0;

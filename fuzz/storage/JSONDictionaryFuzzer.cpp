@@ -1,11 +1,11 @@
 // JSON text to a dictionary, and the promise of the writer: whatever it writes reads back, and
 // writing that again gives the same text.
+#include "Storage/JSONUtils.h"
+#include "engine/base/Log.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-
-#include "Storage/JSONUtils.h"
-#include "engine/base/Log.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

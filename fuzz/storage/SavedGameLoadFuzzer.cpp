@@ -4,13 +4,6 @@
 // The first input byte chooses what the rest is: even, the file's raw bytes; odd, a plain text that
 // is enciphered with the save password first, so that mutations reach the JSON reader and the record
 // code rather than dying in the cipher.
-#include <unistd.h>
-
-#include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
 #include "Logic/ModelManager.h"
 #include "Logic/UserDataModel.h"
 #include "Storage/Cryptor.h"
@@ -18,6 +11,12 @@
 #include "Storage/SavedGameStore.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 
 namespace {
 std::filesystem::path g_folder;
@@ -27,8 +26,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     engine::setLogSink([](engine::LogLevel, const std::string&) {});
     std::string tables = std::string(QUILL_SOURCE_DIR) + "/tests/Classes/Logic/record/fixtures/";
-    ModelManager::loadFromFiles(
-        {tables + "fellows.plist", tables + "items.plist", tables + "items_fields.plist", tables + "trial.plist"});
+    ModelManager::loadFromFiles({tables + "fellows.plist", tables + "items.plist",
+                                 tables + "items_fields.plist", tables + "trial.plist"});
     g_folder = std::filesystem::temp_directory_path() / ("quill-fuzz-load-" + std::to_string(::getpid()));
     std::filesystem::create_directories(g_folder);
     engine::FileUtils::getInstance()->setWritablePath(g_folder.string() + "/");
@@ -45,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
-    std::string bytes = data[0] % 2 == 0 ? rest : Cryptor::encryptAES128ToBlocks(SavedGameStore::getPassword(), rest);
+    std::string bytes =
+        data[0] % 2 == 0 ? rest : Cryptor::encryptAES128ToBlocks(SavedGameStore::getPassword(), rest);
     std::string path = (g_folder / "user-data.dat.bin").string();
     SafeFile::replace(path, bytes);
     // Half of the runs also have a previous save beside it: the same bytes, so both are tried.

@@ -9,19 +9,6 @@
 // --assets DIR the game's asset folder, searched as the game searches it (the default is the
 // build's assets). Errors are one line on standard error and a non-zero exit; the password is
 // never printed.
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <ctime>
-#include <iostream>
-#include <iterator>
-#include <sstream>
-#include <string>
-#include <vector>
-
 #include "Logic/ModelManager.h"
 #include "Logic/SoldierModel.h"
 #include "Logic/UserDataModel.h"
@@ -31,6 +18,18 @@
 #include "Storage/SavedGameStore.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <iterator>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -154,7 +153,10 @@ int encode(const Options& options)
 
 using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
-void key(Writer& writer, const char* name) { writer.Key(name); }
+void key(Writer& writer, const char* name)
+{
+    writer.Key(name);
+}
 
 void clock(Writer& writer, const char* name, double milliseconds)
 {
@@ -341,7 +343,8 @@ bool loadTables(const Options& options)
 {
     if (!options.tables.empty()) {
         ModelManager::loadFromFiles({options.tables + "/fellows.plist", options.tables + "/items.plist",
-                                     options.tables + "/items_fields.plist", options.tables + "/trial.plist"});
+                                     options.tables + "/items_fields.plist",
+                                     options.tables + "/trial.plist"});
     } else {
         engine::FileUtils::getInstance()->setResourceRoot(options.assets);
         engine::FileUtils::getInstance()->setSearchPaths({"iphonehd", "animation_data"});
@@ -378,7 +381,7 @@ int show(const Options& options)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

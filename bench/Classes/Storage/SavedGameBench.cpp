@@ -2,19 +2,6 @@
 // its JSON text with our writer against rapidjson's Writer producing the same text, enciphering,
 // writing (synced), loading, and the main thread's share of one periodic save. Prints `name: value`
 // lines; times are medians of several rounds.
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <string>
-#include <typeinfo>
-#include <vector>
-
 #include "Logic/ModelManager.h"
 #include "Logic/UserDataModel.h"
 #include "RecordSamples.h"
@@ -24,6 +11,18 @@
 #include "Storage/SavedGameStore.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <string>
+#include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -47,8 +46,9 @@ double medianNs(int rounds, int callsPerRound, const std::function<void()>& call
                 betweenCalls();
             }
         }
-        samples.push_back(static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(total).count()) /
-                          callsPerRound);
+        samples.push_back(
+            static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(total).count()) /
+            callsPerRound);
     }
     std::sort(samples.begin(), samples.end());
     return samples[samples.size() / 2];
@@ -95,8 +95,10 @@ void writeLateGameTables(const fs::path& folder, engine::Dictionary* record)
     for (const auto& element : *soldiers) {
         auto* soldier = engine::dynamicCast<engine::Dictionary>(element);
         std::string id = soldier->stringForKey("id");
-        const char* type = id == "1002" ? "offline" : id == "1003" ? "click" : id == "1001" ? "special_attack"
-                                                                                          : "fellow";
+        const char* type = id == "1002"   ? "offline"
+                           : id == "1003" ? "click"
+                           : id == "1001" ? "special_attack"
+                                          : "fellow";
         plist += "<dict><key>ID</key><string>" + id + "</string><key>Type</key><string>" + type +
                  "</string><key>EXP_Per_Sec</key><string>" + std::to_string(1 + index * 3) +
                  "</string><key>Cost_upgrade</key><array>";
@@ -114,7 +116,7 @@ void writeLateGameTables(const fs::path& folder, engine::Dictionary* record)
     }
 }
 
-}  // namespace
+} // namespace
 
 int main()
 {
@@ -133,8 +135,8 @@ int main()
     auto sample = recordsamples::makeRecord(recordsamples::Shape::lateGame());
     writeLateGameTables(folder, sample.get());
     std::string tables = folder.string() + "/";
-    ModelManager::loadFromFiles({tables + "fellows.plist", tables + "items.plist", tables + "items_fields.plist",
-                                 tables + "trial.plist"});
+    ModelManager::loadFromFiles({tables + "fellows.plist", tables + "items.plist",
+                                 tables + "items_fields.plist", tables + "trial.plist"});
     engine::FileUtils::getInstance()->setWritablePath(tables);
 
     auto model = engine::RefPtr<UserDataModel>::adopt(new UserDataModel());
@@ -152,20 +154,25 @@ int main()
     constexpr int kRounds = 15;
     std::size_t sink = 0;
     double buildNs = medianNs(kRounds, 200, [&] { sink += model->toDictionary()->count(); });
-    double oursNs = medianNs(kRounds, 200, [&] { sink += JSONUtils::JSONStringFromParamsDictionary(record).size(); });
+    double oursNs =
+        medianNs(kRounds, 200, [&] { sink += JSONUtils::JSONStringFromParamsDictionary(record).size(); });
     double rapidNs = medianNs(kRounds, 200, [&] { sink += rapidjsonText(record.get()).size(); });
     double buildOursNs = medianNs(kRounds, 200, [&] {
         sink += JSONUtils::JSONStringFromParamsDictionary(model->toDictionary()).size();
     });
-    double buildRapidNs = medianNs(kRounds, 200, [&] { sink += rapidjsonText(model->toDictionary().get()).size(); });
+    double buildRapidNs =
+        medianNs(kRounds, 200, [&] { sink += rapidjsonText(model->toDictionary().get()).size(); });
     double encipherNs = medianNs(kRounds, 200, [&] {
         sink += Cryptor::encryptAES128ToBlocks(SavedGameStore::getPassword(), ours).size();
     });
     std::string path = tables + "user-data.dat.bin";
     double writeNs = medianNs(5, 10, [&] {
-        sink += SavedGameStore::write({ours, path, SavedGameStore::nextSequence(), model->getStartTime()}) ? 1 : 0;
+        sink += SavedGameStore::write({ours, path, SavedGameStore::nextSequence(), model->getStartTime()})
+                    ? 1
+                    : 0;
     });
-    double loadNs = medianNs(kRounds, 50, [&] { sink += UserDataModel::createFromFile("user-data.dat") ? 1 : 0; });
+    double loadNs =
+        medianNs(kRounds, 50, [&] { sink += UserDataModel::createFromFile("user-data.dat") ? 1 : 0; });
     // The main thread's part of a periodic save: the record, its text and starting the thread. The
     // writing itself runs on the saving thread and is waited for outside the timing.
     std::uint64_t finished = SavedGameStore::getFinishedCount();

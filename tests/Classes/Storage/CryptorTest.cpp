@@ -1,14 +1,13 @@
-#include <gtest/gtest.h>
+#include "Storage/Cryptor.h"
 
-#include <sys/wait.h>
+#include "Storage/JSONUtils.h"
+#include "TestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
-
-#include "Storage/Cryptor.h"
-#include "Storage/JSONUtils.h"
-#include "TestSupport.h"
+#include <sys/wait.h>
 
 using quilltest::readFile;
 using quilltest::TempDir;
@@ -88,7 +87,8 @@ TEST(CryptorTest, FileEdgeCases)
     // A wrong password gives other text, which the JSON reader refuses.
     ASSERT_TRUE(Cryptor::encryptAES128ToFile("pw", R"({"a":"1"})", path.c_str()));
     EXPECT_NE(JSONUtils::dictionaryFromString(Cryptor::decryptAES128FromFile("pw", path.c_str())), nullptr);
-    EXPECT_EQ(JSONUtils::dictionaryFromString(Cryptor::decryptAES128FromFile("other", path.c_str())), nullptr);
+    EXPECT_EQ(JSONUtils::dictionaryFromString(Cryptor::decryptAES128FromFile("other", path.c_str())),
+              nullptr);
 }
 
 TEST(CryptorTest, DamagedFileLengthIsReadWithoutGoingPastTheEnd)
@@ -150,7 +150,7 @@ TEST(CryptorTest, HexHelpers)
         const char* text;
         unsigned char expected;
     };
-    const Case cases[] = {{"ff", 0xff}, {"0A", 0x0a}, {"a", 0x0a}, {"5z", 0x05}, {"zz", 0x00},
+    const Case cases[] = {{"ff", 0xff}, {"0A", 0x0a},  {"a", 0x0a},  {"5z", 0x05},  {"zz", 0x00},
                           {"", 0x00},   {"1ff", 0xff}, {" 7", 0x07}, {"0x1F", 0x1f}};
     for (const auto& c : cases) {
         EXPECT_EQ(static_cast<unsigned char>(Cryptor::hex2byte(c.text)), c.expected) << c.text;
@@ -160,4 +160,4 @@ TEST(CryptorTest, HexHelpers)
     EXPECT_EQ(Cryptor::hexString2byteArray(""), "");
 }
 
-}  // namespace
+} // namespace

@@ -1,11 +1,9 @@
+#include "Storage/JSONLoad.h"
+
 #include <gtest/gtest.h>
-
 #include <rapidjson/document.h>
-
 #include <string>
 #include <vector>
-
-#include "Storage/JSONLoad.h"
 
 using namespace engine;
 
@@ -30,8 +28,18 @@ TEST_F(JSONLoadTest, TypedReadsFollowTheirKindRules)
         int expected;
     };
     const IntCase ints[] = {
-        {"int", 7}, {"neg", -3}, {"big", 0},   {"frac", 0}, {"t", 0},  {"s", 12},       {"s2", 0},
-        {"s3", -42}, {"n", 0},    {"missing", 0}, {"o", 0},   {"a", 0},
+        {"int", 7},
+        {"neg", -3},
+        {"big", 0},
+        {"frac", 0},
+        {"t", 0},
+        {"s", 12},
+        {"s2", 0},
+        {"s3", -42},
+        {"n", 0},
+        {"missing", 0},
+        {"o", 0},
+        {"a", 0},
         // atoi of a number beyond 32 bits: the long narrowed, as the C library does, never undefined.
         {"sbig", static_cast<int>(99999999999LL)},
     };
@@ -43,7 +51,8 @@ TEST_F(JSONLoadTest, TypedReadsFollowTheirKindRules)
         const char* key;
         bool expected;
     };
-    const BoolCase bools[] = {{"t", true}, {"f", false}, {"one", false}, {"s", false}, {"n", false}, {"missing", false}};
+    const BoolCase bools[] = {{"t", true},  {"f", false}, {"one", false},
+                              {"s", false}, {"n", false}, {"missing", false}};
     for (const auto& c : bools) {
         EXPECT_EQ(JSONLoad::loadBool(m_doc, c.key), c.expected) << c.key;
     }
@@ -124,4 +133,4 @@ TEST_F(JSONLoadTest, ConversionOfWholeValues)
     EXPECT_NE(all->objectForKeyAs<String>("s"), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
+#include "Storage/JSONUtils.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
-
-#include "Storage/JSONUtils.h"
 
 using namespace engine;
 
@@ -26,8 +25,14 @@ RefPtr<Array> array(std::initializer_list<RefPtr<Ref>> elements)
     }
     return a;
 }
-RefPtr<Ref> str(const char* text) { return String::create(text); }
-RefPtr<Ref> integer(int n) { return Integer::create(n); }
+RefPtr<Ref> str(const char* text)
+{
+    return String::create(text);
+}
+RefPtr<Ref> integer(int n)
+{
+    return Integer::create(n);
+}
 
 // An object of a kind the writer does not know.
 struct Opaque : Ref {};
@@ -41,8 +46,12 @@ struct WriteCase {
 TEST(JSONUtilsWriteTest, DictionariesAreWrittenByteForByte)
 {
     const WriteCase cases[] = {
-        {"example", dict({{"a", integer(5)}, {"b", str("x")}, {"c", Float::create(1.5f)}, {"d", Bool::create(true)},
-                          {"e", array({integer(1), integer(2)})}}),
+        {"example",
+         dict({{"a", integer(5)},
+               {"b", str("x")},
+               {"c", Float::create(1.5f)},
+               {"d", Bool::create(true)},
+               {"e", array({integer(1), integer(2)})}}),
          R"({"a":5,"b":"x","c":1.500000,"d":true,"e":[1,2]})"},
         {"listing order kept", dict({{"z", integer(1)}, {"a", integer(2)}}), R"({"z":1,"a":2})"},
         {"empty", Dictionary::create(), ""},
@@ -54,8 +63,8 @@ TEST(JSONUtilsWriteTest, DictionariesAreWrittenByteForByte)
          dict({{"d", dict({{"o", makeRef<Opaque>()}})}, {"k", str("")}}), R"({"k":""})"},
         {"empty containers inside an array",
          dict({{"a", array({Array::create(), Dictionary::create(), integer(3)})}}), R"({"a":[[],{},3]})"},
-        {"array of nothing writable drops its key", dict({{"a", array({makeRef<Opaque>()})}, {"b", integer(1)}}),
-         R"({"b":1})"},
+        {"array of nothing writable drops its key",
+         dict({{"a", array({makeRef<Opaque>()})}, {"b", integer(1)}}), R"({"b":1})"},
         {"floats, doubles and whole floats in six decimals",
          dict({{"f", Float::create(0.1f)}, {"g", Float::create(2.0f)}, {"d", Double::create(-3.25)}}),
          R"({"f":0.100000,"g":2.000000,"d":-3.250000})"},
@@ -63,13 +72,16 @@ TEST(JSONUtilsWriteTest, DictionariesAreWrittenByteForByte)
          R"({"max":2147483647,"min":-2147483648})"},
         {"false", dict({{"b", Bool::create(false)}}), R"({"b":false})"},
         {"nested dictionary", dict({{"n", dict({{"x", str("1")}})}}), R"({"n":{"x":"1"}})"},
-        {"quote, backslash and control characters escaped",
-         dict({{"k\"", str("a\"b\\c\nd\te\x01")}}), R"({"k\"":"a\"b\\c\nd\te\u0001"})"},
+        {"quote, backslash and control characters escaped", dict({{"k\"", str("a\"b\\c\nd\te\x01")}}),
+         R"({"k\"":"a\"b\\c\nd\te\u0001"})"},
         {"numbers without a JSON form are left out",
-         dict({{"inf", Float::create(INFINITY)}, {"nan", Double::create(NAN)}, {"a", array({Double::create(-INFINITY)})},
-                {"k", integer(1)}}),
+         dict({{"inf", Float::create(INFINITY)},
+               {"nan", Double::create(NAN)},
+               {"a", array({Double::create(-INFINITY)})},
+               {"k", integer(1)}}),
          R"({"k":1})"},
-        {"other bytes unchanged", dict({{"jp", str("まおう\xe3\x80\x80/")}}), "{\"jp\":\"まおう\xe3\x80\x80/\"}"},
+        {"other bytes unchanged", dict({{"jp", str("まおう\xe3\x80\x80/")}}),
+         "{\"jp\":\"まおう\xe3\x80\x80/\"}"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(JSONUtils::JSONStringFromParamsDictionary(c.input), c.expected) << c.name;
@@ -129,13 +141,14 @@ TEST(JSONUtilsRoundTripTest, WhatIsWrittenReadsBackAsTheSameTree)
     for (int c = 1; c < 0x20; ++c) {
         controls += static_cast<char>(c);
     }
-    auto tree = dict({{"plain", str("value")},
-                      {"quotes \"and\" \\slashes\\", str("\"\\\"\\\\")},
-                      {"controls", String::create(controls)},
-                      {"unicode", str("ゆうしゃ\xe3\x80\x80")},
-                      {"numbers", array({integer(0), integer(-1), integer(2147483647), str("1234.567890")})},
-                      {"flags", array({Bool::create(true), Bool::create(false)})},
-                      {"nested", dict({{"deeper", dict({{"deepest", array({str("x"), dict({{"y", str("z")}})})}})}})}});
+    auto tree = dict(
+        {{"plain", str("value")},
+         {"quotes \"and\" \\slashes\\", str("\"\\\"\\\\")},
+         {"controls", String::create(controls)},
+         {"unicode", str("ゆうしゃ\xe3\x80\x80")},
+         {"numbers", array({integer(0), integer(-1), integer(2147483647), str("1234.567890")})},
+         {"flags", array({Bool::create(true), Bool::create(false)})},
+         {"nested", dict({{"deeper", dict({{"deepest", array({str("x"), dict({{"y", str("z")}})})}})}})}});
     std::string text = JSONUtils::JSONStringFromParamsDictionary(tree);
     auto back = JSONUtils::dictionaryFromString(text);
     ASSERT_NE(back, nullptr) << text;
@@ -155,9 +168,14 @@ TEST(JSONUtilsReadTest, NumbersBecomeIntegersOrFloatsByRange)
         double value;
     };
     const Expect expected[] = {
-        {"zero", true, 0},        {"max", true, 2147483647},          {"min", true, -2147483648.0},
-        {"over", false, 2147483648.0f}, {"under", false, -2147483649.0f}, {"tenth", false, 0.1f},
-        {"exp", false, 100},      {"whole", false, 2},
+        {"zero", true, 0},
+        {"max", true, 2147483647},
+        {"min", true, -2147483648.0},
+        {"over", false, 2147483648.0f},
+        {"under", false, -2147483649.0f},
+        {"tenth", false, 0.1f},
+        {"exp", false, 100},
+        {"whole", false, 2},
     };
     for (const auto& e : expected) {
         if (e.isInteger) {
@@ -200,8 +218,20 @@ TEST(JSONUtilsReadTest, NullsAreLeftOutAndRepeatedNamesKeepTheFirstValue)
 TEST(JSONUtilsReadTest, TextThatIsNotOneObjectIsRefused)
 {
     const char* refused[] = {
-        "", "   ", "5", "\"x\"", "[1]", "null", "{} x", "{\"a\":1,}", "{\"a\":1", "{'a':1}", "{\"a\":01}",
-        "{\"a\":\"x\"y\"}", "{\"a\":1e999}", "{\"a\":NaN}",
+        "",
+        "   ",
+        "5",
+        "\"x\"",
+        "[1]",
+        "null",
+        "{} x",
+        "{\"a\":1,}",
+        "{\"a\":1",
+        "{'a':1}",
+        "{\"a\":01}",
+        "{\"a\":\"x\"y\"}",
+        "{\"a\":1e999}",
+        "{\"a\":NaN}",
     };
     for (const char* text : refused) {
         EXPECT_EQ(JSONUtils::dictionaryFromString(text), nullptr) << text;
@@ -237,4 +267,4 @@ TEST(JSONUtilsReadTest, NestingIsBoundedSoDamagedTextCannotExhaustTheStack)
     EXPECT_EQ(JSONUtils::dictionaryFromString("{\"a\":" + std::string(1000000, '[')), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "Storage/PrivateUserDefault.h"
 
 #include "Platform/CommonFunction.h"
-#include "Storage/PrivateUserDefault.h"
 #include "TestSupport.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/UserDefault.h"
+
+#include <gtest/gtest.h>
 
 using quilltest::TempDir;
 
@@ -32,7 +33,8 @@ TEST_F(PrivateUserDefaultTest, KeysCarryTheProductPrefix)
 {
     EXPECT_EQ(PrivateUserDefault::getKeyName("Sound"), "Quillstone77_Sound");
     EXPECT_EQ(PrivateUserDefault::getKeyName("Item%d_Count", 12), "Quillstone77_Item12_Count");
-    EXPECT_EQ(PrivateUserDefault::getKeyName("BestScore_Premium_Point_%d", -1), "Quillstone77_BestScore_Premium_Point_-1");
+    EXPECT_EQ(PrivateUserDefault::getKeyName("BestScore_Premium_Point_%d", -1),
+              "Quillstone77_BestScore_Premium_Point_-1");
 }
 
 TEST_F(PrivateUserDefaultTest, AFreshInstallationReadsTheDefaults)
@@ -43,9 +45,9 @@ TEST_F(PrivateUserDefaultTest, AFreshInstallationReadsTheDefaults)
     for (auto get : {&PrivateUserDefault::getTapCounts, &PrivateUserDefault::getInAppCount,
                      &PrivateUserDefault::getInAppCoin, &PrivateUserDefault::getADCountCoin,
                      &PrivateUserDefault::getLastViewDateMoreApps, &PrivateUserDefault::getCoinCount,
-                     &PrivateUserDefault::getNormalNextItemIndex, &PrivateUserDefault::getPremiumNextItemIndex,
-                     &PrivateUserDefault::getADCount, &PrivateUserDefault::getRetryADCount,
-                     &PrivateUserDefault::getExitADCount}) {
+                     &PrivateUserDefault::getNormalNextItemIndex,
+                     &PrivateUserDefault::getPremiumNextItemIndex, &PrivateUserDefault::getADCount,
+                     &PrivateUserDefault::getRetryADCount, &PrivateUserDefault::getExitADCount}) {
         EXPECT_EQ(get(), 0);
     }
     EXPECT_FALSE(PrivateUserDefault::getInitShowHelp());
@@ -129,4 +131,4 @@ TEST_F(PrivateUserDefaultTest, SoundWrappersHonourTheSoundPreference)
     engine::FileUtils::getInstance()->setResourceRoot("");
 }
 
-}  // namespace
+} // namespace

@@ -1,14 +1,13 @@
-#include <gtest/gtest.h>
+#include "Storage/SafeFile.h"
 
-#include <sys/resource.h>
+#include "TestSupport.h"
+#include "engine/base/Clock.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-
-#include "Storage/SafeFile.h"
-#include "TestSupport.h"
-#include "engine/base/Clock.h"
+#include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using quilltest::LogCapture;
 using quilltest::readFile;
@@ -161,4 +160,4 @@ TEST(SafeFileTest, MovingAsideNeverOverwrites)
     EXPECT_EQ(log.count(), 1u);
 }
 
-}  // namespace
+} // namespace

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <filesystem>
+#include "Storage/SavedGameStore.h"
 
 #include "Storage/Cryptor.h"
-#include "Storage/SavedGameStore.h"
 #include "TestSupport.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
 
 using quilltest::LogCapture;
 using quilltest::readFile;
@@ -70,15 +70,15 @@ std::string fileOf(const std::string& kind, const std::string& v)
     if (kind == "other password") {
         return Cryptor::encryptAES128ToBlocks("not_the_one", record(v));
     }
-    return "";  // "empty"
+    return ""; // "empty"
 }
 
 TEST(SavedGameStoreTest, LoadFallsBackToThePreviousSaveAndSetsUnreadableFilesAside)
 {
     using From = SavedGameStore::LoadedFrom;
     struct Case {
-        const char* current;   // a kind of fileOf(), or "missing"
-        const char* previous;  // likewise
+        const char* current;  // a kind of fileOf(), or "missing"
+        const char* previous; // likewise
         From from;
         const char* value;
         int aside;
@@ -143,7 +143,8 @@ TEST(SavedGameStoreTest, ThePreviousSaveIsKeptOnlyWithinOneGame)
     std::string path = dir.file("save.bin");
     std::string previous = SavedGameStore::getPreviousPath(path);
     auto write = [&](const char* v, std::int64_t game) {
-        ASSERT_TRUE(SavedGameStore::write({record(v, std::to_string(game)), path, SavedGameStore::nextSequence(), game}));
+        ASSERT_TRUE(SavedGameStore::write(
+            {record(v, std::to_string(game)), path, SavedGameStore::nextSequence(), game}));
     };
     auto previousValue = [&]() -> std::string {
         if (!fs::exists(previous)) {
@@ -201,4 +202,4 @@ TEST(SavedGameStoreTest, AFailedWriteSaysWhyAndChangesNothing)
     EXPECT_EQ(log.lines()[0].text.find(SavedGameStore::getPassword()), std::string::npos);
 }
 
-}  // namespace
+} // namespace

@@ -1,15 +1,13 @@
-#include <gtest/gtest.h>
-#include <rapidjson/document.h>
-
-#include <sys/wait.h>
+#include "RecordTestSupport.h"
+#include "Storage/Cryptor.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
 #include <string>
-
-#include "RecordTestSupport.h"
-#include "Storage/Cryptor.h"
+#include <sys/wait.h>
 
 using quilltest::readFile;
 using quilltest::writeFile;
@@ -27,8 +25,8 @@ struct ToolRun {
 ToolRun runTool(const std::string& folder, const std::string& arguments, const std::string& input = "")
 {
     writeFile(folder + "/stdin", input);
-    std::string command = std::string("'") + QUILL_SAVE_TOOL + "' " + arguments + " < '" + folder + "/stdin' > '" +
-                          folder + "/stdout' 2> '" + folder + "/stderr'";
+    std::string command = std::string("'") + QUILL_SAVE_TOOL + "' " + arguments + " < '" + folder +
+                          "/stdin' > '" + folder + "/stdout' 2> '" + folder + "/stderr'";
     int raw = std::system(command.c_str());
     ToolRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -103,7 +101,8 @@ TEST_F(SaveToolTest, ShowPrintsThePlayersStateAsJSON)
 TEST_F(SaveToolTest, APasswordOfOnesOwnOverridesTheBuiltInOne)
 {
     const std::string json = R"({"a":"1"})";
-    ToolRun encoded = runTool(folder(), "encode " + quoted("own.bin") + " --password my_password", json + "\n");
+    ToolRun encoded =
+        runTool(folder(), "encode " + quoted("own.bin") + " --password my_password", json + "\n");
     ASSERT_EQ(encoded.status, 0) << encoded.err;
     EXPECT_EQ(Cryptor::decryptAES128FromFile("my_password", m_dir.file("own.bin").c_str()), json);
     EXPECT_EQ(runTool(folder(), "decode " + quoted("own.bin") + " --password my_password").out, json + "\n");
@@ -126,9 +125,11 @@ TEST_F(SaveToolTest, ErrorsAreOneLineAndANonZeroExit)
         {"no such file", "decode " + quoted("missing.bin"), "", "No such file"},
         {"not whole blocks", "decode " + quoted("short.bin"), "", "not a saved game"},
         {"wrong password or not a saved file", "decode " + quoted("noise.bin"), "", "password is wrong"},
-        {"show of a file that is not a saved game", "show " + quoted("noise.bin") + " " + tables(), "", "password"},
+        {"show of a file that is not a saved game", "show " + quoted("noise.bin") + " " + tables(), "",
+         "password"},
         {"show of a record without its keys", "show " + quoted("record.bin") + " " + tables(), "", "lacks"},
-        {"show without tables", "show " + quoted("record.bin") + " --assets " + quoted("nowhere"), "", "data tables"},
+        {"show without tables", "show " + quoted("record.bin") + " --assets " + quoted("nowhere"), "",
+         "data tables"},
         {"encode of text that is not an object", "encode " + quoted("out.bin"), "[1,2]", "not the JSON text"},
         {"encode into a missing folder", "encode " + quoted("no/folder/out.bin"), "{}", "No such file"},
     };
@@ -146,4 +147,4 @@ TEST_F(SaveToolTest, ErrorsAreOneLineAndANonZeroExit)
     EXPECT_EQ(runTool(folder(), "frobnicate " + quoted("x")).status, 2);
 }
 
-}  // namespace
+} // namespace

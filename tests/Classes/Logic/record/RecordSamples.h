@@ -3,16 +3,20 @@
 // data tables its soldiers and levels refer to.
 #pragma once
 
-#include <string>
-
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 
+#include <string>
+
 namespace recordsamples {
 
-inline engine::RefPtr<engine::String> text(const std::string& value) { return engine::String::create(value); }
+inline engine::RefPtr<engine::String> text(const std::string& value)
+{
+    return engine::String::create(value);
+}
 
-inline engine::RefPtr<engine::Dictionary> pairs(std::initializer_list<std::pair<const char*, std::string>> entries)
+inline engine::RefPtr<engine::Dictionary>
+pairs(std::initializer_list<std::pair<const char*, std::string>> entries)
 {
     auto dictionary = engine::Dictionary::create();
     for (const auto& [key, value] : entries) {
@@ -48,7 +52,8 @@ inline engine::RefPtr<engine::Dictionary> makeRecord(const Shape& shape = Shape(
     auto coins = engine::Array::create();
     for (int i = 0; i < shape.coins; ++i) {
         bool stone = i == 1;
-        coins->addObject(pairs({{"value", stone ? "3" : std::to_string(30 + i)}, {"type", stone ? "3" : "0"}}));
+        coins->addObject(
+            pairs({{"value", stone ? "3" : std::to_string(30 + i)}, {"type", stone ? "3" : "0"}}));
     }
     record->setObject(coins, "cis314469841432143686");
     record->setObject(text("1234.567890"), "ce245524765841225");
@@ -77,9 +82,11 @@ inline engine::RefPtr<engine::Dictionary> makeRecord(const Shape& shape = Shape(
 
     auto enemies = engine::Array::create();
     for (int i = 0; i < shape.enemies; ++i) {
-        enemies->addObject(pairs({{"exp", std::to_string(2000 + i)}, {"type", "1"},
+        enemies->addObject(pairs({{"exp", std::to_string(2000 + i)},
+                                  {"type", "1"},
                                   {"currentEXP", std::to_string(1500 + i)},
-                                  {"time_born", std::to_string(1700000200000LL + i)}, {"id", std::to_string(i)}}));
+                                  {"time_born", std::to_string(1700000200000LL + i)},
+                                  {"id", std::to_string(i)}}));
     }
     record->setObject(enemies, "en2.169876134241015");
     auto rare = engine::Array::create();
@@ -111,4 +118,4 @@ inline engine::RefPtr<engine::Dictionary> makeRecord(const Shape& shape = Shape(
     return record;
 }
 
-}  // namespace recordsamples
+} // namespace recordsamples

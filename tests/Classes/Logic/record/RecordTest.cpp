@@ -1,9 +1,9 @@
+#include "RecordTestSupport.h"
+#include "Storage/Cryptor.h"
+
 #include <cmath>
 #include <filesystem>
 #include <functional>
-
-#include "RecordTestSupport.h"
-#include "Storage/Cryptor.h"
 
 using namespace engine;
 using recordsamples::makeRecord;
@@ -50,7 +50,8 @@ TEST_F(RecordTest, AFullRecordReadsBackAndIsWrittenAgainByteForByte)
     EXPECT_EQ(model->getNumOfLevelFeelow(), 25);
     ASSERT_NE(model->getItem(1), nullptr);
     EXPECT_EQ(model->getItem(1)->getBoughtTime(), 1700000100000.0);
-    EXPECT_EQ(model->getCoinsInScreenValue(), (std::vector<CoinStruct>{{30, CoinType::Gold}, {3, CoinType::Blue}}));
+    EXPECT_EQ(model->getCoinsInScreenValue(),
+              (std::vector<CoinStruct>{{30, CoinType::Gold}, {3, CoinType::Blue}}));
     ASSERT_EQ(model->getEnemyInScreen().size(), 8u);
     EnemyStruct last(2007, EnemyType::Normal, 1700000200007.0, 7);
     last.currentEXP = 1507;
@@ -104,7 +105,7 @@ TEST_F(RecordTest, NestedRecordsRefuseOrZeroWhatIsMalformed)
         int expectedID;
     };
     const SoldierCase soldiers[] = {
-        {"3", "1", true, 3}, {"3", "0", false, 0}, {"3", "-1", false, 0}, {"3", "2a", false, 0},
+        {"3", "1", true, 3}, {"3", "0", false, 0}, {"3", "-1", false, 0},    {"3", "2a", false, 0},
         {"x", "3", true, 0}, {"3", "", false, 0},  {nullptr, "3", false, 0}, {"3", nullptr, false, 0},
     };
     for (const auto& c : soldiers) {
@@ -164,8 +165,8 @@ RefPtr<Array> coinArray(int count, const char* value)
 
 TEST_F(RecordTest, MalformedRecordsFallBackOrAreRefused)
 {
-    const char* required[] = {"co2010.5412546587453158", "tcoi2398472389467", "ce245524765841225",
-                              "lct1545346584125687468", "st246541256120110455", "al2165465312545",
+    const char* required[] = {"co2010.5412546587453158", "tcoi2398472389467",    "ce245524765841225",
+                              "lct1545346584125687468",  "st246541256120110455", "al2165465312545",
                               "di1204565346870.1324"};
     std::vector<MalformedCase> cases;
     for (const char* key : required) {
@@ -173,126 +174,141 @@ TEST_F(RecordTest, MalformedRecordsFallBackOrAreRefused)
         cases.push_back({key, [key](Dictionary& r) { r.setObject(Array::create(), key); }, nullptr});
     }
     const auto nowMs = static_cast<double>(recordsamples::kStartSeconds + 1800) * 1000.0;
-    cases.insert(cases.end(), {
-        {"field level 0 loads as 1", [](Dictionary& r) { r.setObject(text("0"), "f23168974514878451212"); },
-         [](const UserDataModel& m) { EXPECT_EQ(m.getFieldLevel(), 1); }},
-        {"field level -3 loads as 1", [](Dictionary& r) { r.setObject(text("-3"), "f23168974514878451212"); },
-         [](const UserDataModel& m) { EXPECT_EQ(m.getFieldLevel(), 1); }},
-        {"negative stop clock loads as 0", [](Dictionary& r) { r.setObject(text("-5"), "stopcountdownvalue"); },
-         [](const UserDataModel& m) { EXPECT_EQ(m.getStopCountDownValue(), 0); }},
-        {"30 coins load as 25", [](Dictionary& r) { r.setObject(coinArray(30, "10"), "cis314469841432143686"); },
-         [](const UserDataModel& m) { EXPECT_EQ(m.getCoinsInScreenValue().size(), 25u); }},
-        {"coins of value 0 are dropped",
-         [](Dictionary& r) {
-             auto coins = coinArray(3, "0");
-             coins->addObject(pairs({{"value", "9"}, {"type", "0"}}));
-             coins->addObject(pairs({{"value", "9"}, {"type", "9"}}));
-             coins->addObject(text("not a coin"));
-             r.setObject(coins, "cis314469841432143686");
-         },
-         [](const UserDataModel& m) {
-             EXPECT_EQ(m.getCoinsInScreenValue(), (std::vector<CoinStruct>{{9, CoinType::Gold}}));
-         }},
-        {"an empty rare schedule gets a new one and 8 more enemies",
-         [](Dictionary& r) { r.setObject(Array::create(), "ret23165412567587"); },
-         [nowMs](const UserDataModel& m) {
-             ASSERT_NE(m.getRareEnemyTime(), nullptr);
-             EXPECT_GT(m.getRareEnemyTime()->count(), 0u);
-             auto enemies = m.getEnemyInScreen();
-             ASSERT_EQ(enemies.size(), 16u);
-             for (int i = 0; i < 8; ++i) {
-                 EXPECT_EQ(enemies[8 + i].id, static_cast<std::uint32_t>(i));
-                 EXPECT_EQ(enemies[8 + i].type, EnemyType::Normal);
-                 EXPECT_EQ(enemies[8 + i].timeBorn, nowMs);
-                 EXPECT_GE(enemies[8 + i].exp, 20.0);
-             }
-         }},
-        {"a missing rare schedule likewise",
-         [](Dictionary& r) {
-             r.removeObjectForKey("ret23165412567587");
-             r.removeObjectForKey("en2.169876134241015");
-         },
-         [](const UserDataModel& m) {
-             ASSERT_NE(m.getRareEnemyTime(), nullptr);
-             EXPECT_GT(m.getRareEnemyTime()->count(), 0u);
-             EXPECT_EQ(m.getEnemyInScreen().size(), 8u);
-         }},
-        {"a bad soldier entry is skipped, the others load",
-         [](Dictionary& r) {
-             auto soldiers = Array::create();
-             soldiers->addObject(pairs({{"id", "1"}, {"level", "2a"}}));
-             soldiers->addObject(pairs({{"id", "2"}, {"level", "4"}}));
-             soldiers->addObject(pairs({{"id", "999"}, {"level", "4"}}));
-             soldiers->addObject(pairs({{"id", "x"}, {"level", "4"}}));
-             soldiers->addObject(text("3"));
-             soldiers->addObject(pairs({{"id", "3"}, {"level", "6"}}));
-             r.setObject(soldiers, "he2541455845346574557");
-         },
-         [](const UserDataModel& m) {
-             EXPECT_EQ(m.getUserFellows().size(), 2u);
-             EXPECT_EQ(m.getSoldier(1), nullptr);
-             ASSERT_NE(m.getSoldier(3), nullptr);
-             EXPECT_EQ(m.getSoldier(3)->getLevel(), 6);
-             EXPECT_EQ(m.getNumOfLevelFeelow(), 10);
-             // The formation keeps only soldiers that are owned.
-             EXPECT_EQ(m.getAttackingFellow(), (std::map<int, int>{{1, 2}, {2, 3}}));
-         }},
-        {"an EXP that overflows to infinity is not a number", [](Dictionary& r) { r.setObject(text("1e999"), "ce245524765841225"); },
-         [](const UserDataModel& m) { EXPECT_EQ(m.getEXP(), 0.0); }},
-        {"NaN is not a number", [](Dictionary& r) { r.setObject(text("nan"), "ce245524765841225"); },
-         [](const UserDataModel& m) { EXPECT_EQ(m.getEXP(), 0.0); }},
-        {"inf clocks are not numbers",
-         [](Dictionary& r) {
-             r.setObject(text("inf"), "lct1545346584125687468");
-             r.setObject(text("-inf"), "ltt1245452356435135");
-         },
-         [](const UserDataModel& m) {
-             EXPECT_EQ(m.getLastCalculateTime(), 0.0);
-             EXPECT_EQ(m.getLastTreasureTime(), 0.0);
-         }},
-        {"text after a number", [](Dictionary& r) { r.setObject(text("12abc"), "co2010.5412546587453158"); },
-         [](const UserDataModel& m) { EXPECT_EQ(m.getCoin(), 0); }},
-        {"a negative gold text", [](Dictionary& r) { r.setObject(text("-5"), "co2010.5412546587453158"); },
-         [](const UserDataModel& m) { EXPECT_EQ(m.getCoin(), 0); }},
-        {"alive only for the text true", [](Dictionary& r) { r.setObject(text("TRUE"), "al2165465312545"); },
-         [](const UserDataModel& m) { EXPECT_FALSE(m.getIsAlive()); }},
-        {"a trial level without a row loads as 1", [](Dictionary& r) { r.setObject(text("99"), "tl258735476843254357"); },
-         [](const UserDataModel& m) { EXPECT_EQ(m.getTrialLevel(), 1); }},
-        {"enemies that are not alive are dropped",
-         [](Dictionary& r) {
-             auto enemies = Array::create();
-             enemies->addObject(pairs({{"exp", "5"}, {"type", "0"}, {"currentEXP", "5"}, {"time_born", "9"}}));
-             enemies->addObject(pairs({{"exp", "5"}, {"type", "1"}, {"currentEXP", "0"}, {"time_born", "9"}}));
-             enemies->addObject(pairs({{"exp", "5"}, {"type", "7"}, {"currentEXP", "5"}, {"time_born", "9"}}));
-             enemies->addObject(pairs({{"exp", "5"}, {"type", "2"}, {"currentEXP", "5"}, {"time_born", "9"}, {"id", "3"}}));
-             r.setObject(enemies, "en2.169876134241015");
-         },
-         [](const UserDataModel& m) {
-             ASSERT_EQ(m.getEnemyInScreen().size(), 1u);
-             EXPECT_EQ(m.getEnemyInScreen()[0].type, EnemyType::Rare);
-             EXPECT_EQ(m.getEnemyInScreen()[0].id, 3u);
-         }},
-        {"formation entries outside the six slots or of other kinds are dropped",
-         [](Dictionary& r) {
-             auto formation = pairs({{"0", "3"}, {"6", "2"}, {"-1", "1"}, {"x", "1"}});
-             formation->setObject(Integer::create(1), "1");
-             r.setObject(formation, "af246876516876510");
-         },
-         [](const UserDataModel& m) {
-             // "x" reads as slot 0 (not a whole number) and replaces 3 there.
-             EXPECT_EQ(m.getAttackingFellow(), (std::map<int, int>{{0, 1}}));
-         }},
-        {"an optional key of the wrong kind counts as missing",
-         [](Dictionary& r) {
-             r.setObject(pairs({{"a", "1"}}), "tl258735476843254357");
-             r.setObject(text("not an array"), "he2541455845346574557");
-         },
-         [](const UserDataModel& m) {
-             EXPECT_EQ(m.getTrialLevel(), 1);
-             EXPECT_TRUE(m.getUserFellows().empty());
-             EXPECT_TRUE(m.getAttackingFellow().empty());
-         }},
-    });
+    cases.insert(
+        cases.end(),
+        {
+            {"field level 0 loads as 1",
+             [](Dictionary& r) { r.setObject(text("0"), "f23168974514878451212"); },
+             [](const UserDataModel& m) { EXPECT_EQ(m.getFieldLevel(), 1); }},
+            {"field level -3 loads as 1",
+             [](Dictionary& r) { r.setObject(text("-3"), "f23168974514878451212"); },
+             [](const UserDataModel& m) { EXPECT_EQ(m.getFieldLevel(), 1); }},
+            {"negative stop clock loads as 0",
+             [](Dictionary& r) { r.setObject(text("-5"), "stopcountdownvalue"); },
+             [](const UserDataModel& m) { EXPECT_EQ(m.getStopCountDownValue(), 0); }},
+            {"30 coins load as 25",
+             [](Dictionary& r) { r.setObject(coinArray(30, "10"), "cis314469841432143686"); },
+             [](const UserDataModel& m) { EXPECT_EQ(m.getCoinsInScreenValue().size(), 25u); }},
+            {"coins of value 0 are dropped",
+             [](Dictionary& r) {
+                 auto coins = coinArray(3, "0");
+                 coins->addObject(pairs({{"value", "9"}, {"type", "0"}}));
+                 coins->addObject(pairs({{"value", "9"}, {"type", "9"}}));
+                 coins->addObject(text("not a coin"));
+                 r.setObject(coins, "cis314469841432143686");
+             },
+             [](const UserDataModel& m) {
+                 EXPECT_EQ(m.getCoinsInScreenValue(), (std::vector<CoinStruct>{{9, CoinType::Gold}}));
+             }},
+            {"an empty rare schedule gets a new one and 8 more enemies",
+             [](Dictionary& r) { r.setObject(Array::create(), "ret23165412567587"); },
+             [nowMs](const UserDataModel& m) {
+                 ASSERT_NE(m.getRareEnemyTime(), nullptr);
+                 EXPECT_GT(m.getRareEnemyTime()->count(), 0u);
+                 auto enemies = m.getEnemyInScreen();
+                 ASSERT_EQ(enemies.size(), 16u);
+                 for (int i = 0; i < 8; ++i) {
+                     EXPECT_EQ(enemies[8 + i].id, static_cast<std::uint32_t>(i));
+                     EXPECT_EQ(enemies[8 + i].type, EnemyType::Normal);
+                     EXPECT_EQ(enemies[8 + i].timeBorn, nowMs);
+                     EXPECT_GE(enemies[8 + i].exp, 20.0);
+                 }
+             }},
+            {"a missing rare schedule likewise",
+             [](Dictionary& r) {
+                 r.removeObjectForKey("ret23165412567587");
+                 r.removeObjectForKey("en2.169876134241015");
+             },
+             [](const UserDataModel& m) {
+                 ASSERT_NE(m.getRareEnemyTime(), nullptr);
+                 EXPECT_GT(m.getRareEnemyTime()->count(), 0u);
+                 EXPECT_EQ(m.getEnemyInScreen().size(), 8u);
+             }},
+            {"a bad soldier entry is skipped, the others load",
+             [](Dictionary& r) {
+                 auto soldiers = Array::create();
+                 soldiers->addObject(pairs({{"id", "1"}, {"level", "2a"}}));
+                 soldiers->addObject(pairs({{"id", "2"}, {"level", "4"}}));
+                 soldiers->addObject(pairs({{"id", "999"}, {"level", "4"}}));
+                 soldiers->addObject(pairs({{"id", "x"}, {"level", "4"}}));
+                 soldiers->addObject(text("3"));
+                 soldiers->addObject(pairs({{"id", "3"}, {"level", "6"}}));
+                 r.setObject(soldiers, "he2541455845346574557");
+             },
+             [](const UserDataModel& m) {
+                 EXPECT_EQ(m.getUserFellows().size(), 2u);
+                 EXPECT_EQ(m.getSoldier(1), nullptr);
+                 ASSERT_NE(m.getSoldier(3), nullptr);
+                 EXPECT_EQ(m.getSoldier(3)->getLevel(), 6);
+                 EXPECT_EQ(m.getNumOfLevelFeelow(), 10);
+                 // The formation keeps only soldiers that are owned.
+                 EXPECT_EQ(m.getAttackingFellow(), (std::map<int, int>{{1, 2}, {2, 3}}));
+             }},
+            {"an EXP that overflows to infinity is not a number",
+             [](Dictionary& r) { r.setObject(text("1e999"), "ce245524765841225"); },
+             [](const UserDataModel& m) { EXPECT_EQ(m.getEXP(), 0.0); }},
+            {"NaN is not a number", [](Dictionary& r) { r.setObject(text("nan"), "ce245524765841225"); },
+             [](const UserDataModel& m) { EXPECT_EQ(m.getEXP(), 0.0); }},
+            {"inf clocks are not numbers",
+             [](Dictionary& r) {
+                 r.setObject(text("inf"), "lct1545346584125687468");
+                 r.setObject(text("-inf"), "ltt1245452356435135");
+             },
+             [](const UserDataModel& m) {
+                 EXPECT_EQ(m.getLastCalculateTime(), 0.0);
+                 EXPECT_EQ(m.getLastTreasureTime(), 0.0);
+             }},
+            {"text after a number",
+             [](Dictionary& r) { r.setObject(text("12abc"), "co2010.5412546587453158"); },
+             [](const UserDataModel& m) { EXPECT_EQ(m.getCoin(), 0); }},
+            {"a negative gold text",
+             [](Dictionary& r) { r.setObject(text("-5"), "co2010.5412546587453158"); },
+             [](const UserDataModel& m) { EXPECT_EQ(m.getCoin(), 0); }},
+            {"alive only for the text true",
+             [](Dictionary& r) { r.setObject(text("TRUE"), "al2165465312545"); },
+             [](const UserDataModel& m) { EXPECT_FALSE(m.getIsAlive()); }},
+            {"a trial level without a row loads as 1",
+             [](Dictionary& r) { r.setObject(text("99"), "tl258735476843254357"); },
+             [](const UserDataModel& m) { EXPECT_EQ(m.getTrialLevel(), 1); }},
+            {"enemies that are not alive are dropped",
+             [](Dictionary& r) {
+                 auto enemies = Array::create();
+                 enemies->addObject(
+                     pairs({{"exp", "5"}, {"type", "0"}, {"currentEXP", "5"}, {"time_born", "9"}}));
+                 enemies->addObject(
+                     pairs({{"exp", "5"}, {"type", "1"}, {"currentEXP", "0"}, {"time_born", "9"}}));
+                 enemies->addObject(
+                     pairs({{"exp", "5"}, {"type", "7"}, {"currentEXP", "5"}, {"time_born", "9"}}));
+                 enemies->addObject(pairs(
+                     {{"exp", "5"}, {"type", "2"}, {"currentEXP", "5"}, {"time_born", "9"}, {"id", "3"}}));
+                 r.setObject(enemies, "en2.169876134241015");
+             },
+             [](const UserDataModel& m) {
+                 ASSERT_EQ(m.getEnemyInScreen().size(), 1u);
+                 EXPECT_EQ(m.getEnemyInScreen()[0].type, EnemyType::Rare);
+                 EXPECT_EQ(m.getEnemyInScreen()[0].id, 3u);
+             }},
+            {"formation entries outside the six slots or of other kinds are dropped",
+             [](Dictionary& r) {
+                 auto formation = pairs({{"0", "3"}, {"6", "2"}, {"-1", "1"}, {"x", "1"}});
+                 formation->setObject(Integer::create(1), "1");
+                 r.setObject(formation, "af246876516876510");
+             },
+             [](const UserDataModel& m) {
+                 // "x" reads as slot 0 (not a whole number) and replaces 3 there.
+                 EXPECT_EQ(m.getAttackingFellow(), (std::map<int, int>{{0, 1}}));
+             }},
+            {"an optional key of the wrong kind counts as missing",
+             [](Dictionary& r) {
+                 r.setObject(pairs({{"a", "1"}}), "tl258735476843254357");
+                 r.setObject(text("not an array"), "he2541455845346574557");
+             },
+             [](const UserDataModel& m) {
+                 EXPECT_EQ(m.getTrialLevel(), 1);
+                 EXPECT_TRUE(m.getUserFellows().empty());
+                 EXPECT_TRUE(m.getAttackingFellow().empty());
+             }},
+        });
     EXPECT_EQ(fromRecord(nullptr), nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -404,4 +420,4 @@ TEST_F(RecordTest, AFailedSaveIsLoggedAndTheNextSaveSucceeds)
     EXPECT_EQ(UserDataModel::createFromFile("user-data.dat")->getEXP(), 1235.56789);
 }
 
-}  // namespace
+} // namespace

@@ -2,10 +2,6 @@
 // of the test's own for the saved files.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "Logic/ModelManager.h"
 #include "Logic/UserDataModel.h"
 #include "RecordSamples.h"
@@ -14,6 +10,9 @@
 #include "TestSupport.h"
 #include "engine/base/Clock.h"
 #include "engine/files/FileUtils.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 namespace recordtest {
 
@@ -67,4 +66,4 @@ protected:
     quilltest::TempDir m_dir;
 };
 
-}  // namespace recordtest
+} // namespace recordtest

@@ -33,4 +33,4 @@ TEST_F(RecordTest, BackgroundSavesRacingAResetLeaveTheLastSave)
     EXPECT_EQ(loaded->getStartTime(), 0) << "the last reset is saved";
 }
 
-}  // namespace
+} // namespace

@@ -4,18 +4,17 @@
 // by 3, so a complete record always holds gold = 3 × EXP. The test kills it with SIGKILL.
 //
 //   record_save_crash_child FOLDER TABLES_FOLDER SEED
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
 #include "Logic/ModelManager.h"
 #include "Logic/UserDataModel.h"
 #include "RecordSamples.h"
 #include "Storage/SavedGameStore.h"
 #include "engine/base/Random.h"
 #include "engine/files/FileUtils.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -29,7 +28,7 @@ void report(long long sequence)
     }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -38,8 +37,8 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string tables = argv[2];
-    ModelManager::loadFromFiles({tables + "/fellows.plist", tables + "/items.plist", tables + "/items_fields.plist",
-                                 tables + "/trial.plist"});
+    ModelManager::loadFromFiles({tables + "/fellows.plist", tables + "/items.plist",
+                                 tables + "/items_fields.plist", tables + "/trial.plist"});
     engine::FileUtils::getInstance()->setWritablePath(std::string(argv[1]) + "/");
     engine::Random::srand48(std::atol(argv[3]));
 
@@ -79,7 +78,8 @@ int main(int argc, char** argv)
             // The foreground save is in place: the background ones before it are older.
             report(sequence);
         }
-        if (started != background || !SavedGameStore::waitForFinished(finished + background + (foreground ? 1 : 0), 60.0)) {
+        if (started != background ||
+            !SavedGameStore::waitForFinished(finished + background + (foreground ? 1 : 0), 60.0)) {
             return 7;
         }
         report(sequence);

@@ -1,16 +1,15 @@
 // A saved game is never lost: a child process saves without end, in the background and in the
 // foreground, and is killed with SIGKILL at random moments, many times over. After every kill the
 // file must load and hold a complete record no older than the last save the child reported as done.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "RecordTestSupport.h"
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <random>
-
-#include "RecordTestSupport.h"
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using recordtest::RecordTest;
 
@@ -59,7 +58,8 @@ Child startChild(const std::string& folder, long seed)
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);
         const char* program = QUILL_SAVE_CRASH_CHILD;
-        ::execl(program, program, folder.c_str(), tables.c_str(), seedText.c_str(), static_cast<char*>(nullptr));
+        ::execl(program, program, folder.c_str(), tables.c_str(), seedText.c_str(),
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(pipeEnds[1]);
@@ -116,4 +116,4 @@ TEST_F(RecordTest, KilledAtAnyMomentTheSaveLoadsAndIsNoOlderThanTheLastReported)
     EXPECT_GT(totalReports, kKills) << "the children did save";
 }
 
-}  // namespace
+} // namespace
