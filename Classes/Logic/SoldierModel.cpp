@@ -71,7 +71,8 @@ double SoldierModel::getCostUpgradeToLevel(int level) const
     if (!price) {
         return kUnpayableEXP;
     }
-    return parseDecimal(price->getString()).value_or(0.0);
+    // A price that cannot be read is not a free level.
+    return parseDecimal(price->getString()).value_or(kUnpayableEXP);
 }
 
 int SoldierModel::getMaxLevel() const

@@ -35,8 +35,10 @@ TEST_F(DataTablesTest, SoldierRowsReadTheirKeysWithDefaults)
     EXPECT_EQ(broken->getRequiredBossLevel(), 0);
     EXPECT_EQ(broken->getUnlockRequirement(), 0);
     EXPECT_EQ(broken->getCostMonster(), nullptr);
-    // An element of "Cost_upgrade" that does not parse costs 0; one outside the array cannot be paid.
-    EXPECT_DOUBLE_EQ(broken->getCostUpgradeToLevel(2), 0.0);
+    // "Cost_upgrade" of "12" and "x": a price that cannot be read cannot be paid either.
+    EXPECT_DOUBLE_EQ(broken->getCostUpgradeToLevel(1), 12.0);
+    EXPECT_EQ(broken->getCostUpgradeToLevel(2), 18446744073709551616.0);
+    EXPECT_EQ(broken->getMaxLevel(), 2);
 
     // The type text is matched exactly.
     EXPECT_EQ(models()->modelForSoldier(40)->getType(), SoldierType::None);
