@@ -45,6 +45,16 @@ def load_override(art_dir, name):
     return surface
 
 
+def warn_unknown_overrides(art_dir):
+    """A picture in the art folder whose name is no frame is most likely a misspelt frame name."""
+    if not art_dir or not os.path.isdir(art_dir):
+        return
+    for name in sorted(os.listdir(art_dir)):
+        if name.endswith(".png") and name not in artlib.FRAMES:
+            print(f"art: warning: {os.path.join(art_dir, name)} replaces no frame (no frame has that name)",
+                  file=sys.stderr)
+
+
 def write_atlas(atlas, out_dir, art_dir):
     if atlas not in artlib.ATLASES:
         raise SystemExit(f"art: unknown atlas {atlas}")
@@ -93,6 +103,7 @@ def main():
             write_atlas(atlas, args.out, args.art)
     elif args.command == "figures":
         characters.write_figures(os.path.join(args.out, "animation_data"))
+        warn_unknown_overrides(args.art)
     elif args.command == "preview":
         core.check_font()
         os.makedirs(args.out, exist_ok=True)
