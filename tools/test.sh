@@ -60,12 +60,12 @@ for config in $configs; do
       if bash tools/build.sh plain; then run_ctest plain ctest; else build_failed plain; fi ;;
     asan)
       if bash tools/build.sh asan -DQUILL_SANITIZE=address -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-           -DQUILL_ASSETS_DIR="$root/build/plain/assets" -DQUILL_BUILD_ASSETS=OFF; then
+           -DQUILL_ASSETS_DIR="$root/build/plain/resources" -DQUILL_BUILD_ASSETS=OFF; then
         run_ctest asan ctest
       else build_failed asan; fi ;;
     tsan)
       if bash tools/build.sh tsan -DQUILL_SANITIZE=thread -DQUILL_BUILD_DESKTOP=OFF \
-           -DQUILL_ASSETS_DIR="$root/build/plain/assets" -DQUILL_BUILD_ASSETS=OFF --target=tsan_tests; then
+           -DQUILL_ASSETS_DIR="$root/build/plain/resources" -DQUILL_BUILD_ASSETS=OFF --target=tsan_tests; then
         # Without address-space randomisation TSan's shadow memory always fits.
         run_ctest tsan setarch "$(uname -m)" -R ctest -L threads
       else build_failed tsan; fi ;;
