@@ -16,6 +16,14 @@ Rect intersection(const Rect& a, const Rect& b)
     return Rect(minX, minY, std::max(maxX - minX, 0.0f), std::max(maxY - minY, 0.0f));
 }
 
+inline void copyQuad(const Quad& quad, Vertex* out)
+{
+    out[0] = quad.bl;
+    out[1] = quad.br;
+    out[2] = quad.tl;
+    out[3] = quad.tr;
+}
+
 // A rectangle with a negative size covers the same area as its mirror with a positive one.
 Rect normalized(const Rect& r)
 {
@@ -35,8 +43,15 @@ Rect normalized(const Rect& r)
 
 BatchRenderer::BatchRenderer()
 {
-    m_vertices.reserve(4096);
+    m_vertices.resize(4096);
     m_commands.reserve(64);
+}
+
+void BatchRenderer::reserveVertices(std::size_t more)
+{
+    if (m_vertexCount + more > m_vertices.size()) {
+        m_vertices.resize(std::max(m_vertices.size() * 2, m_vertexCount + more));
+    }
 }
 
 DrawCommand& BatchRenderer::startCommand(DrawCommand::Kind kind, Texture2D* texture, BlendFunc blend)
@@ -49,29 +64,55 @@ DrawCommand& BatchRenderer::startCommand(DrawCommand::Kind kind, Texture2D* text
     if (command.clipped) {
         command.clipRect = currentClip();
     }
-    command.firstVertex = static_cast<std::uint32_t>(m_vertices.size());
+    command.firstVertex = static_cast<std::uint32_t>(m_vertexCount);
     command.firstIndex = static_cast<std::uint32_t>(m_indices.size());
     command.clipSerial = m_clipSerial;
+    m_openQuads = kind == DrawCommand::Kind::Quads ? &command : nullptr;
+    m_openTexture = texture;
+    m_openBlend = blend;
     return command;
 }
 
 void BatchRenderer::submitQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, std::size_t count)
 {
     static_assert(sizeof(Quad) == 4 * sizeof(Vertex), "a quad is four packed vertices");
+    // The common case, one sprite joining the run before it, touches nothing but the copy.
+    DrawCommand* open = m_openQuads;
+    if (count == 1 && open && texture == m_openTexture && blend == m_openBlend && open->clipSerial == m_clipSerial &&
+        open->vertexCount < kMaxVerticesPerCommand && m_vertexCount + 4 <= m_vertices.size()) {
+        copyQuad(*quads, &m_vertices[m_vertexCount]);
+        m_vertexCount += 4;
+        open->vertexCount += 4;
+        if (m_vertexCount >= m_pendingLimit) {
+            onPendingFull();
+        }
+        return;
+    }
+    submitQuadsSlowly(texture, blend, quads, count);
+}
+
+void BatchRenderer::submitQuadsSlowly(Texture2D* texture, BlendFunc blend, const Quad* quads, std::size_t count)
+{
     while (count > 0) {
-        DrawCommand* command = m_commands.empty() ? nullptr : &m_commands.back();
-        if (!command || command->kind != DrawCommand::Kind::Quads || command->texture.get() != texture ||
-            !(command->blend == blend) || command->clipSerial != m_clipSerial ||
+        DrawCommand* command = m_openQuads;
+        if (!command || m_openTexture != texture || !(m_openBlend == blend) || command->clipSerial != m_clipSerial ||
             command->vertexCount == kMaxVerticesPerCommand) {
             command = &startCommand(DrawCommand::Kind::Quads, texture, blend);
         }
         std::size_t room = (kMaxVerticesPerCommand - command->vertexCount) / 4;
         std::size_t taken = std::min(room, count);
-        const Vertex* first = &quads->bl;
-        m_vertices.insert(m_vertices.end(), first, first + taken * 4);
+        reserveVertices(taken * 4);
+        Vertex* out = &m_vertices[m_vertexCount];
+        for (std::size_t i = 0; i < taken; ++i) {
+            copyQuad(quads[i], out + 4 * i);
+        }
+        m_vertexCount += taken * 4;
         command->vertexCount += static_cast<std::uint32_t>(taken * 4);
         quads += taken;
         count -= taken;
+    }
+    if (m_vertexCount >= m_pendingLimit) {
+        onPendingFull();
     }
 }
 
@@ -98,12 +139,17 @@ void BatchRenderer::submitTriangles(Texture2D* texture, BlendFunc blend, const V
         command = &startCommand(DrawCommand::Kind::Triangles, texture, blend);
     }
     auto base = static_cast<std::uint16_t>(command->vertexCount);
-    m_vertices.insert(m_vertices.end(), vertices, vertices + vertexCount);
+    reserveVertices(vertexCount);
+    std::copy_n(vertices, vertexCount, &m_vertices[m_vertexCount]);
+    m_vertexCount += vertexCount;
     for (std::size_t i = 0; i < indexCount; ++i) {
         m_indices.push_back(static_cast<std::uint16_t>(base + indices[i]));
     }
     command->vertexCount += static_cast<std::uint32_t>(vertexCount);
     command->indexCount += static_cast<std::uint32_t>(indexCount);
+    if (m_vertexCount >= m_pendingLimit) {
+        onPendingFull();
+    }
 }
 
 void BatchRenderer::pushClip(const Rect& worldRect)
@@ -129,8 +175,9 @@ void BatchRenderer::popClip()
 void BatchRenderer::discardCommands()
 {
     m_commands.clear();
-    m_vertices.clear();
+    m_vertexCount = 0;
     m_indices.clear();
+    m_openQuads = nullptr;
 }
 
 std::vector<Rect> BatchRenderer::takeClipStack()

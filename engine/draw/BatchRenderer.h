@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -56,7 +57,7 @@ public:
 
     // What was recorded since the last `discardCommands()`.
     const std::vector<DrawCommand>& getCommands() const { return m_commands; }
-    const std::vector<Vertex>& getVertices() const { return m_vertices; }
+    std::span<const Vertex> getVertices() const { return {m_vertices.data(), m_vertexCount}; }
     const std::vector<std::uint16_t>& getIndices() const { return m_indices; }
     std::size_t getClipDepth() const { return m_clipStack.size(); }
     // Forgets the recorded commands; the clip stack stays as it is.
@@ -72,14 +73,31 @@ protected:
     std::vector<Rect> takeClipStack();
     void restoreClipStack(std::vector<Rect> stack);
 
+    // Once this many vertices are pending after a submission, `onPendingFull()` is called (a GL
+    // renderer draws them at once, so a software rasteriser can work while the scene is still
+    // being visited). 0, the default, never calls it.
+    void setPendingVertexLimit(std::size_t vertices) { m_pendingLimit = vertices == 0 ? SIZE_MAX : vertices; }
+    virtual void onPendingFull() {}
+
 private:
     DrawCommand& startCommand(DrawCommand::Kind kind, Texture2D* texture, BlendFunc blend);
+    // Room for `more` vertices after the pending ones.
+    void reserveVertices(std::size_t more);
+    void submitQuadsSlowly(Texture2D* texture, BlendFunc blend, const Quad* quads, std::size_t count);
 
     std::vector<DrawCommand> m_commands;
+    // Storage; the first m_vertexCount are the pending vertices (the rest is room to grow).
     std::vector<Vertex> m_vertices;
+    std::size_t m_vertexCount = 0;
+    // The quad command a matching quad joins without a look at the command list (null when the
+    // last command is not an open quad run), and what it was recorded with.
+    DrawCommand* m_openQuads = nullptr;
+    Texture2D* m_openTexture = nullptr;
+    BlendFunc m_openBlend{};
     std::vector<std::uint16_t> m_indices;
     std::vector<Rect> m_clipStack;
     std::uint32_t m_clipSerial = 0;
+    std::size_t m_pendingLimit = SIZE_MAX;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -93,12 +94,22 @@ GLuint linkProgram()
     return program;
 }
 
+GLRenderer* g_currentRenderer = nullptr;
+
 }  // namespace
 
 GLRenderer::GLRenderer() = default;
 
+GLRenderer* GLRenderer::getCurrent()
+{
+    return g_currentRenderer;
+}
+
 GLRenderer::~GLRenderer()
 {
+    if (g_currentRenderer == this) {
+        g_currentRenderer = nullptr;
+    }
     if (m_generation != 0 && m_generation == GLContext::currentGeneration()) {
         deleteGLObjects();
     }
@@ -176,9 +187,31 @@ bool GLRenderer::ensureGLObjects()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
 
+    const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string name = rendererName ? rendererName : "";
+    m_softwareRasteriser = name.find("llvmpipe") != std::string::npos ||
+                           name.find("softpipe") != std::string::npos || name.find("SwiftShader") != std::string::npos;
+    setFlushPolicy(m_flushPolicy);
+
     m_generation = generation;
     m_failed = false;
     return true;
+}
+
+void GLRenderer::setFlushPolicy(FlushPolicy policy)
+{
+    m_flushPolicy = policy;
+    m_streaming = policy == FlushPolicy::Streaming || (policy == FlushPolicy::Automatic && m_softwareRasteriser);
+    setPendingVertexLimit(m_streaming ? kStreamingVertices : 0);
+}
+
+void GLRenderer::onPendingFull()
+{
+    if (m_inFrame && m_streaming) {
+        flush();
+        // Starts the rasteriser on what it has while the rest is batched.
+        glFlush();
+    }
 }
 
 bool GLRenderer::beginFrame(int viewportWidth, int viewportHeight, Size worldSize, std::optional<Color4B> clearColor)
@@ -189,6 +222,7 @@ bool GLRenderer::beginFrame(int viewportWidth, int viewportHeight, Size worldSiz
     }
     discardCommands();
     m_stats = FrameStats();
+    g_currentRenderer = this;
     if (!ensureGLObjects()) {
         return false;
     }
@@ -262,7 +296,7 @@ void GLRenderer::flush()
         discardCommands();
         return;
     }
-    const std::vector<Vertex>& vertices = getVertices();
+    std::span<const Vertex> vertices = getVertices();
     glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
     // A fresh store each time: the driver need not wait for the previous frame's draws.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),

@@ -66,7 +66,27 @@ public:
     // Forgets every GL object (the context is gone); the next frame makes them again.
     void forgetGLObjects();
 
+    // When the pending batch is drawn. A software rasteriser (Mesa's llvmpipe) works on other
+    // threads, so handing it each few thousand quads as soon as they are batched lets it draw
+    // while the scene is still being visited; a tiling GPU would rather see the frame once.
+    enum class FlushPolicy {
+        // Streaming on a software rasteriser, once per frame otherwise (decided per context).
+        Automatic,
+        AtFrameEnd,
+        Streaming,
+    };
+    void setFlushPolicy(FlushPolicy policy);
+    bool isStreaming() const { return m_streaming; }
+    // Vertices batched before a streaming renderer draws them.
+    static constexpr std::size_t kStreamingVertices = 8192;
+
+    // The renderer that began the latest frame and still exists (render textures draw with it,
+    // also between frames); null before any frame.
+    static GLRenderer* getCurrent();
+
 private:
+    void onPendingFull() override;
+
     struct Target {
         unsigned framebuffer = 0;
         int viewportWidth = 0;
@@ -106,6 +126,9 @@ private:
     bool m_scissorOn = false;
     int m_scissorBox[4] = {0, 0, 0, 0};
     bool m_loggedPlaceholder = false;
+    FlushPolicy m_flushPolicy = FlushPolicy::Automatic;
+    bool m_softwareRasteriser = false;
+    bool m_streaming = false;
 
     FrameStats m_stats;
     FrameStats m_lastStats;

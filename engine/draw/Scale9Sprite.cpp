@@ -22,7 +22,7 @@ RefPtr<Scale9Sprite> Scale9Sprite::createWithSpriteFrameName(const std::string& 
     return createWithSpriteFrameName(frameName, Rect());
 }
 
-RefPtr<Scale9Sprite> Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets)
+RefPtr<Scale9Sprite> Scale9Sprite::createWithSpriteFrame(const RefPtr<SpriteFrame>& frame, const Rect& capInsets)
 {
     RefPtr<Scale9Sprite> sprite = makeRef<Scale9Sprite>();
     if (!sprite->initWithSpriteFrame(frame, capInsets)) {
@@ -31,7 +31,7 @@ RefPtr<Scale9Sprite> Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, con
     return sprite;
 }
 
-RefPtr<Scale9Sprite> Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame)
+RefPtr<Scale9Sprite> Scale9Sprite::createWithSpriteFrame(const RefPtr<SpriteFrame>& frame)
 {
     return createWithSpriteFrame(frame, Rect());
 }
@@ -41,7 +41,7 @@ Scale9Sprite::Scale9Sprite()
     setAnchorPoint(Vec2(0.5f, 0.5f));
 }
 
-bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets)
+bool Scale9Sprite::initWithSpriteFrame(const RefPtr<SpriteFrame>& frame, const Rect& capInsets)
 {
     if (!frame) {
         logError("Scale9Sprite: refused to slice a null frame");
@@ -71,7 +71,7 @@ Size Scale9Sprite::getOriginalSize() const
     return m_frame ? m_frame->getRect().size : Size();
 }
 
-void Scale9Sprite::setSpriteFrame(SpriteFrame* frame)
+void Scale9Sprite::setSpriteFrame(const RefPtr<SpriteFrame>& frame)
 {
     if (!frame) {
         logWarning("Scale9Sprite: ignored a null frame");

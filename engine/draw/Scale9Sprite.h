@@ -28,11 +28,11 @@ public:
     static RefPtr<Scale9Sprite> createWithSpriteFrameName(const std::string& frameName, const Rect& capInsets);
     static RefPtr<Scale9Sprite> createWithSpriteFrameName(const std::string& frameName);
     // Null, with one log line, for a null frame.
-    static RefPtr<Scale9Sprite> createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets);
-    static RefPtr<Scale9Sprite> createWithSpriteFrame(SpriteFrame* frame);
+    static RefPtr<Scale9Sprite> createWithSpriteFrame(const RefPtr<SpriteFrame>& frame, const Rect& capInsets);
+    static RefPtr<Scale9Sprite> createWithSpriteFrame(const RefPtr<SpriteFrame>& frame);
 
     Scale9Sprite();
-    bool initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets);
+    bool initWithSpriteFrame(const RefPtr<SpriteFrame>& frame, const Rect& capInsets);
 
     // The size drawn, in points; the frame's size until set.
     void setPreferredSize(const Size& size) { setContentSize(size); }
@@ -45,7 +45,7 @@ public:
     Size getOriginalSize() const;
 
     // Another picture; the size drawn and the insets stay. A null frame is ignored (logged).
-    void setSpriteFrame(SpriteFrame* frame);
+    void setSpriteFrame(const RefPtr<SpriteFrame>& frame);
     SpriteFrame* getSpriteFrame() const { return m_frame.get(); }
 
     // Premultiplied for premultiplied textures, straight alpha otherwise, unless set.
