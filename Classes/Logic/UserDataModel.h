@@ -65,7 +65,7 @@ public:
     // The saved record of the whole state.
     engine::RefPtr<engine::Dictionary> toDictionary() const;
     // Writes the saved file. In the background: answers whether the writing thread was started.
-    // In the foreground: writes at once and answers true.
+    // In the foreground: writes at once and answers whether the file now holds it (a failure is logged).
     bool saveToFile(const std::string& name, bool inBackground);
     // Body of the background save thread; takes a heap copy of the save (a SavedGameStore::Save*:
     // text, path and place in the order of saves) and frees it.
