@@ -460,11 +460,9 @@ bool UserDataModel::init(engine::Dictionary* dictionary)
         m_rareEnemyTime = Array::create();
         std::int64_t now = engine::Clock::timeSeconds();
         appendRareEnemySchedule(m_startTime >= now ? m_startTime : now);
-        double nowMs = engine::Clock::milliseconds();
-        for (int i = 0; i < kFreshEnemyCount; ++i) {
-            m_enemyInScreen.emplace_back(getEnemyNormalEXP(), EnemyType::Normal, nowMs,
-                                         static_cast<std::uint32_t>(i));
-        }
+        // Numbered 0 to 7 on an empty field; after enemies that were kept, numbered on from them so
+        // that no two enemies share an id.
+        appendNormalEnemies(kFreshEnemyCount, engine::Clock::milliseconds());
     }
 
     if (const String* text = textFor(dictionary, Key::lastTreasureTime)) {

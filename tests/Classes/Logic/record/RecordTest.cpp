@@ -200,7 +200,7 @@ TEST_F(RecordTest, MalformedRecordsFallBackOrAreRefused)
              [](const UserDataModel& m) {
                  EXPECT_EQ(m.getCoinsInScreenValue(), (std::vector<CoinStruct>{{9, CoinType::Gold}}));
              }},
-            {"an empty rare schedule gets a new one and 8 more enemies",
+            {"an empty rare schedule gets a new one and 8 more enemies, numbered on from the kept ones",
              [](Dictionary& r) { r.setObject(Array::create(), "ret23165412567587"); },
              [nowMs](const UserDataModel& m) {
                  ASSERT_NE(m.getRareEnemyTime(), nullptr);
@@ -208,7 +208,7 @@ TEST_F(RecordTest, MalformedRecordsFallBackOrAreRefused)
                  auto enemies = m.getEnemyInScreen();
                  ASSERT_EQ(enemies.size(), 16u);
                  for (int i = 0; i < 8; ++i) {
-                     EXPECT_EQ(enemies[8 + i].id, static_cast<std::uint32_t>(i));
+                     EXPECT_EQ(enemies[8 + i].id, static_cast<std::uint32_t>(8 + i)) << "ids 0-7 are kept ones";
                      EXPECT_EQ(enemies[8 + i].type, EnemyType::Normal);
                      EXPECT_EQ(enemies[8 + i].timeBorn, nowMs);
                      EXPECT_GE(enemies[8 + i].exp, 20.0);
@@ -222,7 +222,11 @@ TEST_F(RecordTest, MalformedRecordsFallBackOrAreRefused)
              [](const UserDataModel& m) {
                  ASSERT_NE(m.getRareEnemyTime(), nullptr);
                  EXPECT_GT(m.getRareEnemyTime()->count(), 0u);
-                 EXPECT_EQ(m.getEnemyInScreen().size(), 8u);
+                 auto enemies = m.getEnemyInScreen();
+                 ASSERT_EQ(enemies.size(), 8u);
+                 for (int i = 0; i < 8; ++i) {
+                     EXPECT_EQ(enemies[i].id, static_cast<std::uint32_t>(i));
+                 }
              }},
             {"a bad soldier entry is skipped, the others load",
              [](Dictionary& r) {
