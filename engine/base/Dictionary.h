@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -18,6 +20,8 @@ template <typename Key>
 class OrderedDictionary : public Ref, public Copyable {
 public:
     using Entry = std::pair<Key, RefPtr<Ref>>;
+    // Text keys are looked up by view, so a literal key costs no allocation.
+    using LookupKey = std::conditional_t<std::is_same_v<Key, std::string>, std::string_view, Key>;
 
     static RefPtr<OrderedDictionary> create() { return makeRef<OrderedDictionary>(); }
 
@@ -25,23 +29,23 @@ public:
     bool empty() const { return m_entries.empty(); }
 
     // Lends the value; null when the key is absent.
-    Ref* objectForKey(const Key& key) const
+    Ref* objectForKey(LookupKey key) const
     {
-        auto found = m_index.find(key);
-        return found == m_index.end() ? nullptr : m_entries[found->second].second.get();
+        std::size_t position = find(key);
+        return position == npos ? nullptr : m_entries[position].second.get();
     }
     template <typename T>
-    T* objectForKeyAs(const Key& key) const
+    T* objectForKeyAs(LookupKey key) const
     {
         return dynamic_cast<T*>(objectForKey(key));
     }
     // The text of a String value, or `fallback` when absent or of another kind.
-    std::string stringForKey(const Key& key, std::string_view fallback = {}) const
+    std::string stringForKey(LookupKey key, std::string_view fallback = {}) const
     {
         auto* text = objectForKeyAs<String>(key);
         return text ? text->getString() : std::string(fallback);
     }
-    bool containsKey(const Key& key) const { return m_index.count(key) != 0; }
+    bool containsKey(LookupKey key) const { return find(key) != npos; }
 
     // A null object removes the key.
     void setObject(const RefPtr<Ref>& object, const Key& key)
@@ -50,26 +54,28 @@ public:
             removeObjectForKey(key);
             return;
         }
-        auto found = m_index.find(key);
-        if (found != m_index.end()) {
-            RefPtr<Ref> previous = std::exchange(m_entries[found->second].second, object);
+        std::size_t position = find(key);
+        if (position != npos) {
+            RefPtr<Ref> previous = std::exchange(m_entries[position].second, object);
             return;
         }
-        m_index.emplace(key, m_entries.size());
         m_entries.emplace_back(key, object);
+        if (!m_index.empty()) {
+            m_index.emplace(key, m_entries.size() - 1);
+        } else if (m_entries.size() > kLinearSearchLimit) {
+            rebuildIndex();
+        }
     }
-    void removeObjectForKey(const Key& key)
+    void removeObjectForKey(LookupKey key)
     {
-        auto found = m_index.find(key);
-        if (found == m_index.end()) {
+        std::size_t position = find(key);
+        if (position == npos) {
             return;
         }
-        std::size_t position = found->second;
-        m_index.erase(found);
         Entry removed = std::move(m_entries[position]);
         m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(position));
-        for (std::size_t i = position; i < m_entries.size(); ++i) {
-            m_index[m_entries[i].first] = i;
+        if (!m_index.empty()) {
+            rebuildIndex();
         }
     }
     void removeAllObjects()
@@ -109,9 +115,47 @@ public:
         return copy;
     }
 
+    // Room for `count` entries, so a record built key by key does not reallocate.
+    void reserve(std::size_t count) { m_entries.reserve(count); }
+
 private:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    // Small dictionaries (nested save records, table rows) are searched in order with no index:
+    // cheaper to build and to read than a hash map. Larger ones keep a key → position index.
+    static constexpr std::size_t kLinearSearchLimit = 12;
+
+    std::size_t find(LookupKey key) const
+    {
+        if (!m_index.empty()) {
+            auto found = m_index.find(key);
+            return found == m_index.end() ? npos : found->second;
+        }
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].first == key) {
+                return i;
+            }
+        }
+        return npos;
+    }
+    void rebuildIndex()
+    {
+        m_index.clear();
+        if (m_entries.size() <= kLinearSearchLimit) {
+            return;
+        }
+        m_index.reserve(m_entries.size());
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            m_index.emplace(m_entries[i].first, i);
+        }
+    }
+
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(LookupKey key) const { return std::hash<LookupKey>{}(key); }
+    };
+
     std::vector<Entry> m_entries;
-    std::unordered_map<Key, std::size_t> m_index;
+    std::unordered_map<Key, std::size_t, KeyHash, std::equal_to<>> m_index;
 };
 
 using Dictionary = OrderedDictionary<std::string>;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "engine/base/Array.h"
@@ -76,6 +77,36 @@ TEST(DictionaryTest, ListsKeysInInsertionOrderAndReplacesInPlace)
     dict->setObject(String::create("z"), "zeta");
     EXPECT_EQ(dict->allKeys().back(), "zeta");
     EXPECT_EQ(dict->stringForKey("missing", "fallback"), "fallback");
+}
+
+TEST(DictionaryTest, LargeDictionariesKeepOrderThroughRemovalAndReplacement)
+{
+    // Past a dozen keys lookups go through an index; order and lookups must not change.
+    auto dict = Dictionary::create();
+    std::vector<std::string> expected;
+    for (int i = 0; i < 40; ++i) {
+        std::string key = "key" + std::to_string((i * 7) % 40);
+        dict->setObject(String::create(std::to_string(i)), key);
+        expected.push_back(key);
+    }
+    for (int i : {0, 13, 39, 5}) {
+        std::string key = "key" + std::to_string((i * 7) % 40);
+        dict->removeObjectForKey(key);
+        expected.erase(std::find(expected.begin(), expected.end(), key));
+    }
+    dict->setObject(String::create("again"), expected[20]);
+    EXPECT_EQ(dict->allKeys(), expected);
+    EXPECT_EQ(dict->stringForKey(expected[20]), "again");
+    EXPECT_EQ(dict->stringForKey(expected[21]), dict->stringForKey(std::string_view(expected[21])));
+    EXPECT_FALSE(dict->containsKey("key0"));
+    for (const auto& key : expected) {
+        ASSERT_NE(dict->objectForKey(key), nullptr) << key;
+    }
+    while (dict->count() > 3) {
+        dict->removeObjectForKey(dict->allKeys().front());
+    }
+    EXPECT_EQ(dict->allKeys(), (std::vector<std::string>(expected.end() - 3, expected.end())));
+    EXPECT_NE(dict->objectForKey(expected.back()), nullptr);
 }
 
 TEST(DictionaryTest, IntegerKeysKeepFileOrder)
