@@ -16,7 +16,7 @@ fuzz_seconds="${QUILL_FUZZ_SECONDS:-20}"
 jobs="${QUILL_JOBS:-$(nproc)}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tools/lsan.supp:print_suppressions=0}"
-export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppressions=$root/tools/ubsan.supp}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
@@ -80,6 +80,7 @@ for config in $configs; do
             [ -n "${corpus:-}" ] && [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
             name="$(basename "$fuzzer")"
             if "$fuzzer" "$work" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+                 -artifact_prefix="$root/build/fuzz/$(basename "$fuzzer")-" \
                  -print_final_stats=1 > "$root/build/fuzz/$name.log" 2>&1; then
               total_passed=$((total_passed + 1)); report+=("fuzz $name: passed")
             else
