@@ -115,9 +115,6 @@ std::vector<Vec2> ProgressTimer::getShownPolygon() const
 {
     std::vector<Vec2> polygon;
     const float p = m_percentage / 100.0f;
-    if (p <= 0) {
-        return polygon;
-    }
     if (m_type == ProgressTimerType::Bar) {
         Vec2 m = m_reverseDirection ? Vec2(1 - m_midpoint.x, 1 - m_midpoint.y) : m_midpoint;
         const float sx = (1 - m_barChangeRate.x) + m_barChangeRate.x * p;
@@ -133,6 +130,9 @@ std::vector<Vec2> ProgressTimer::getShownPolygon() const
         return polygon;
     }
 
+    if (p <= 0) {
+        return polygon;
+    }
     if (p >= 1) {
         polygon = {Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)};
         return polygon;
