@@ -1,6 +1,7 @@
 #include "DemoScene.h"
 
 #include "DemoArt.h"
+#include "DemoWidgets.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/draw/Scale9Sprite.h"
@@ -102,7 +103,10 @@ void DemoLayer::addPlate()
     }
 }
 
-void DemoLayer::addTextAndLists() {}
+void DemoLayer::addTextAndLists()
+{
+    addDemoWidgets(this);
+}
 
 bool DemoLayer::onTouchBegan(engine::Touch* /*touch*/)
 {
