@@ -264,6 +264,11 @@ bool ScrollView::onTouchBegan(Touch* touch)
     if (!isRunning() || !isShownOnScreen()) {
         return false;
     }
+    // A view scaled to nothing (a list panel before it opens) covers no point at all.
+    const AffineTransform toWorld = getNodeToWorldTransform();
+    if (!(std::fabs(toWorld.a * toWorld.d - toWorld.b * toWorld.c) > 1e-12f)) {
+        return false;
+    }
     Vec2 local = convertToNodeSpace(touch->getLocation());
     if (!Rect(0, 0, m_viewSize.width, m_viewSize.height).containsPoint(local)) {
         return false;

@@ -40,6 +40,15 @@ bool TableView::initWithViewSize(const Size& viewSize, const RefPtr<Node>& conta
     return true;
 }
 
+void TableView::setViewSize(const Size& size)
+{
+    ScrollView::setViewSize(size);
+    if (m_loadedOnce && !m_inDataSource) {
+        updateContentSize();
+        updateVisibleCells();
+    }
+}
+
 void TableView::setDelegate(TableViewDelegate* delegate)
 {
     m_tableDelegate = delegate;

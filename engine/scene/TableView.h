@@ -88,6 +88,9 @@ public:
     ~TableView() override;
     bool initWithViewSize(const Size& viewSize, const RefPtr<Node>& container = nullptr) override;
 
+    // Rows follow the new size at once (their width, and which rows are in view).
+    void setViewSize(const Size& size) override;
+
     void setDataSource(TableViewDataSource* dataSource) { m_dataSource = dataSource; }
     TableViewDataSource* getDataSource() const { return m_dataSource; }
     // Not owned; also the scroll delegate.

@@ -218,6 +218,19 @@ TEST_F(Table, ReloadKeepsTheOffsetAndAsksForEverythingAgain)
     EXPECT_TRUE(log.contains("reloadData"));
 }
 
+TEST_F(Table, AResizedViewShowsTheRowsThatFitAtOnce)
+{
+    RefPtr<TableView> table = makeTable();
+    table->setViewSize(Size(80, 50));
+    EXPECT_EQ(table->getContentSize(), Size(80, 300));
+    EXPECT_EQ(table->getContentOffset(), Vec2(0, -200));
+    // The view now spans 50 to 100 below the content's top.
+    EXPECT_EQ(shownRows(*table), (std::set<unsigned>{1, 2, 3}));
+    table->setContentOffset(table->minContainerOffset());
+    EXPECT_EQ(table->getContentOffset(), Vec2(0, -250));
+    EXPECT_EQ(shownRows(*table), (std::set<unsigned>{0, 1}));
+}
+
 TEST_F(Table, AShortContentIsFilledFromTheTop)
 {
     m_rows.count = 2;
@@ -323,6 +336,8 @@ TEST_F(Table, TouchesOutsideTheViewOrWhileOffAreLeftToOthers)
         {"above the view", [] {}, Vec2(50, 141), false},
         {"touches off", [&] { table->setTouchEnabled(false); }, Vec2(50, 95), false},
         {"touches on again", [&] { table->setTouchEnabled(true); }, Vec2(50, 95), true},
+        {"parent scaled to nothing", [&] { m_scene->setScale(0); }, Vec2(50, 95), false},
+        {"parent at full size again", [&] { m_scene->setScale(1); }, Vec2(50, 95), true},
         {"hidden parent", [&] { m_scene->setVisible(false); }, Vec2(50, 95), false},
     };
     for (const Case& c : cases) {
