@@ -1,9 +1,5 @@
 #include "DemoWidgets.h"
 
-#include <cstdio>
-#include <memory>
-#include <string>
-
 #include "engine/actions/Actions.h"
 #include "engine/draw/GLTexture.h"
 #include "engine/draw/Image.h"
@@ -13,6 +9,10 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TableView.h"
 #include "engine/text/LabelTTF.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
 
 namespace demo {
 
@@ -78,7 +78,8 @@ public:
         table->setPosition(kListRect.origin);
         addChild(table, 0);
         table->reloadData();
-        m_chosen = LabelTTF::create("タップ：　なし", kDemoFont, 8, Size(kListRect.size.width, 0), TextHAlignment::Left);
+        m_chosen = LabelTTF::create("タップ：　なし", kDemoFont, 8, Size(kListRect.size.width, 0),
+                                    TextHAlignment::Left);
         m_chosen->setAnchorPoint(Vec2(0, 0));
         m_chosen->setPosition(kListRect.origin + Vec2(0, -14));
         addChild(m_chosen, 1);
@@ -93,11 +94,12 @@ public:
         RefPtr<engine::TableViewCell> cell = table->dequeueCell();
         if (!cell) {
             cell = engine::TableViewCell::create();
-            RefPtr<engine::LayerColor> back =
-                engine::LayerColor::create(Color4B(255, 255, 255, 255), kListRect.size.width, kListRowHeight - 2);
+            RefPtr<engine::LayerColor> back = engine::LayerColor::create(
+                Color4B(255, 255, 255, 255), kListRect.size.width, kListRowHeight - 2);
             cell->addChild(back, 0, kBackTag);
-            RefPtr<LabelTTF> label = LabelTTF::create("", kDemoFont, 10, Size(kListRect.size.width - 8, kListRowHeight - 2),
-                                                      TextHAlignment::Left, TextVAlignment::Center);
+            RefPtr<LabelTTF> label =
+                LabelTTF::create("", kDemoFont, 10, Size(kListRect.size.width - 8, kListRowHeight - 2),
+                                 TextHAlignment::Left, TextVAlignment::Center);
             label->setAnchorPoint(Vec2(0, 0));
             label->setPosition(4, 0);
             cell->addChild(label, 1, kLabelTag);

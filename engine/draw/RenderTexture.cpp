@@ -1,20 +1,21 @@
 #include "engine/draw/RenderTexture.h"
 
-#include <algorithm>
-#include <cmath>
-#include <memory>
-
 #include "engine/base/Log.h"
 #include "engine/draw/GLContext.h"
 #include "engine/draw/GLRenderer.h"
 #include "engine/scene/Director.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace engine {
 namespace {
 
 std::uint8_t channel(float value)
 {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(std::isfinite(value) ? value : 0.0f, 0.0f, 1.0f) * 255));
+    return static_cast<std::uint8_t>(
+        std::lround(std::clamp(std::isfinite(value) ? value : 0.0f, 0.0f, 1.0f) * 255));
 }
 
 }  // namespace

@@ -17,8 +17,6 @@
 // drawn. The node itself shows its sprite (a child, anchor (0.5, 0.5) at the node's origin).
 #pragma once
 
-#include <optional>
-
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/draw/GLTexture.h"
@@ -26,6 +24,8 @@
 #include "engine/draw/RenderTarget.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
+
+#include <optional>
 
 namespace engine {
 

@@ -1,11 +1,11 @@
 #include "engine/scene/ProgressTimer.h"
 
+#include "engine/base/Log.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
-
-#include "engine/base/Log.h"
 
 namespace engine {
 namespace {
@@ -50,8 +50,9 @@ Vertex interpolate(const Quad& quad, Vec2 p)
     const float c = (1 - p.x) * p.y;
     const float d = p.x * p.y;
     Vertex v;
-    v.position = Vec2(quad.bl.position.x * a + quad.br.position.x * b + quad.tl.position.x * c + quad.tr.position.x * d,
-                      quad.bl.position.y * a + quad.br.position.y * b + quad.tl.position.y * c + quad.tr.position.y * d);
+    v.position = Vec2(
+        quad.bl.position.x * a + quad.br.position.x * b + quad.tl.position.x * c + quad.tr.position.x * d,
+        quad.bl.position.y * a + quad.br.position.y * b + quad.tl.position.y * c + quad.tr.position.y * d);
     v.u = quad.bl.u * a + quad.br.u * b + quad.tl.u * c + quad.tr.u * d;
     v.v = quad.bl.v * a + quad.br.v * b + quad.tl.v * c + quad.tr.v * d;
     return v;
@@ -202,7 +203,8 @@ void ProgressTimer::makeGeometry(const AffineTransform& nodeToWorld, std::vector
     const unsigned opacity = static_cast<unsigned>(getDisplayedOpacity()) * m_sprite->getOpacity() / 255;
     Color4B color(static_cast<std::uint8_t>(timerColor.r * spriteColor.r / 255),
                   static_cast<std::uint8_t>(timerColor.g * spriteColor.g / 255),
-                  static_cast<std::uint8_t>(timerColor.b * spriteColor.b / 255), static_cast<std::uint8_t>(opacity));
+                  static_cast<std::uint8_t>(timerColor.b * spriteColor.b / 255),
+                  static_cast<std::uint8_t>(opacity));
     Texture2D* texture = m_sprite->getTexture();
     if (texture && texture->hasPremultipliedAlpha()) {
         color.r = static_cast<std::uint8_t>(color.r * opacity / 255);
@@ -229,8 +231,8 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
     if (m_indices.empty()) {
         return;
     }
-    renderer.submitTriangles(m_sprite->getTexture(), m_sprite->getBlendFunc(), m_vertices.data(), m_vertices.size(),
-                             m_indices.data(), m_indices.size());
+    renderer.submitTriangles(m_sprite->getTexture(), m_sprite->getBlendFunc(), m_vertices.data(),
+                             m_vertices.size(), m_indices.data(), m_indices.size());
 }
 
 }  // namespace engine

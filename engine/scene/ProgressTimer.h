@@ -20,15 +20,15 @@
 // timer's displayed colour and opacity. Drawn with Renderer::submitTriangles, no GL needed here.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "engine/actions/ProgressTarget.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Renderer.h"
 #include "engine/scene/Sprite.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace engine {
 

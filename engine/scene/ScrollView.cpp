@@ -1,9 +1,9 @@
 #include "engine/scene/ScrollView.h"
 
+#include "engine/input/TouchDispatcher.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "engine/input/TouchDispatcher.h"
 
 namespace engine {
 namespace {
@@ -127,7 +127,8 @@ Vec2 ScrollView::clampOffset(Vec2 offset) const
     const Vec2 minimum = minContainerOffset();
     const Vec2 maximum = maxContainerOffset();
     // A short content sits at the top; a narrow one at the left.
-    return Vec2(clampAxis(offset.x, minimum.x, maximum.x, false), clampAxis(offset.y, minimum.y, maximum.y, true));
+    return Vec2(clampAxis(offset.x, minimum.x, maximum.x, false),
+                clampAxis(offset.y, minimum.y, maximum.y, true));
 }
 
 bool ScrollView::isOutOfBounds(Vec2 offset) const
@@ -293,16 +294,10 @@ void ScrollView::onTouchMoved(Touch* touch)
     }
     Vec2 delta = convertToNodeSpace(touch->getLocation()) - convertToNodeSpace(touch->getPreviousLocation());
     switch (m_direction) {
-    case ScrollViewDirection::None:
-        return;
-    case ScrollViewDirection::Horizontal:
-        delta.y = 0;
-        break;
-    case ScrollViewDirection::Vertical:
-        delta.x = 0;
-        break;
-    case ScrollViewDirection::Both:
-        break;
+    case ScrollViewDirection::None: return;
+    case ScrollViewDirection::Horizontal: delta.y = 0; break;
+    case ScrollViewDirection::Vertical: delta.x = 0; break;
+    case ScrollViewDirection::Both: break;
     }
     Vec2 offset = getContentOffset();
     if (m_bounceable) {

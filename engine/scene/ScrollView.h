@@ -8,8 +8,8 @@
 // (y = view − content height) and the left (x = 0).
 //
 // Touches: one finger at a time, claimed only when it lands inside the view while the view and
-// all its ancestors are visible and not scaled to nothing (other handlers see the rest). A finger that moves more than
-// kTapSlop points from where it landed drags the content (in the allowed direction) and is not a
+// all its ancestors are visible and not scaled to nothing (other handlers see the rest). A finger that moves
+// more than kTapSlop points from where it landed drags the content (in the allowed direction) and is not a
 // tap; one that lifts earlier is a tap (see TableView). After a drag the content glides on and
 // slows down; beyond its bounds a bounceable view lets it go half as far as the finger and then
 // springs back, a view that does not bounce stops at the bounds. Gliding, springing back and

@@ -1,8 +1,8 @@
 #include "engine/scene/TableView.h"
 
-#include <algorithm>
-
 #include "engine/base/Log.h"
+
+#include <algorithm>
 
 namespace engine {
 

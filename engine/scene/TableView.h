@@ -10,15 +10,15 @@
 // A tap on a row (a finger that does not drag) is reported to the delegate with its cell.
 #pragma once
 
-#include <climits>
-#include <deque>
-#include <map>
-#include <vector>
-
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/ScrollView.h"
+
+#include <climits>
+#include <deque>
+#include <map>
+#include <vector>
 
 namespace engine {
 

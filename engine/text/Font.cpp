@@ -1,11 +1,11 @@
 #include "engine/text/Font.h"
 
-#include <cmath>
-
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/text/FreeTypeLibrary.h"
 #include "engine/text/GlyphAtlas.h"
+
+#include <cmath>
 
 namespace engine {
 

@@ -7,15 +7,15 @@
 // Main thread only.
 #pragma once
 
+#include "engine/base/Ref.h"
+#include "engine/text/TextLayout.h"
+
 #include <array>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
-
-#include "engine/base/Ref.h"
-#include "engine/text/TextLayout.h"
 
 struct FT_FaceRec_;
 

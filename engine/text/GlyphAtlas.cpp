@@ -1,17 +1,15 @@
 #include "engine/text/GlyphAtlas.h"
 
-#include <algorithm>
-#include <cstdlib>
-
-#include "engine/text/FreeTypeLibrary.h"
-
-#include <freetype/ftglyph.h>
-#include <freetype/ftsizes.h>
-#include <freetype/ftstroke.h>
-
 #include "engine/base/Log.h"
 #include "engine/draw/Image.h"
 #include "engine/text/Font.h"
+#include "engine/text/FreeTypeLibrary.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <freetype/ftglyph.h>
+#include <freetype/ftsizes.h>
+#include <freetype/ftstroke.h>
 
 namespace engine {
 namespace {
@@ -134,7 +132,8 @@ AtlasGlyph GlyphAtlas::render(char32_t codePoint, int outline26Dot6)
     int page = 0;
     int x = 0;
     int y = 0;
-    if (width > 0 && height > 0 && bitmap->pixel_mode == FT_PIXEL_MODE_GRAY && place(width, height, page, x, y)) {
+    if (width > 0 && height > 0 && bitmap->pixel_mode == FT_PIXEL_MODE_GRAY &&
+        place(width, height, page, x, y)) {
         // White premultiplied by coverage: the label's colour multiplies it.
         Image picture(width, height);
         for (int row = 0; row < height; ++row) {
@@ -161,8 +160,8 @@ AtlasGlyph GlyphAtlas::render(char32_t codePoint, int outline26Dot6)
         glyph.width = static_cast<float>(width);
         glyph.height = static_cast<float>(height);
     } else if (width > 0 && height > 0 && bitmap->pixel_mode == FT_PIXEL_MODE_GRAY) {
-        logError("GlyphAtlas: U+%04X of %s at %d px does not fit a %d px page", static_cast<unsigned>(codePoint),
-                 m_font->getOrigin().c_str(), m_pixelsPerEm, m_pageSide);
+        logError("GlyphAtlas: U+%04X of %s at %d px does not fit a %d px page",
+                 static_cast<unsigned>(codePoint), m_font->getOrigin().c_str(), m_pixelsPerEm, m_pageSide);
     }
     if (stroked) {
         FT_Done_Glyph(stroked);

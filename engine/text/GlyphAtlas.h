@@ -7,12 +7,12 @@
 // Made by Font::getAtlas and owned by its font. Main thread only.
 #pragma once
 
+#include "engine/base/Ref.h"
+#include "engine/draw/GLTexture.h"
+
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
-
-#include "engine/base/Ref.h"
-#include "engine/draw/GLTexture.h"
 
 struct FT_SizeRec_;
 struct FT_StrokerRec_;

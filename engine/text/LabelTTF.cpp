@@ -1,11 +1,11 @@
 #include "engine/text/LabelTTF.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/scene/Director.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/text/Utf8.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -36,7 +36,8 @@ RefPtr<LabelTTF> LabelTTF::create(const std::string& text, const std::string& fo
                                   TextVAlignment verticalAlignment)
 {
     RefPtr<LabelTTF> label = makeRef<LabelTTF>();
-    if (!label->initWithString(text, fontName, fontSize, dimensions, horizontalAlignment, verticalAlignment)) {
+    if (!label->initWithString(text, fontName, fontSize, dimensions, horizontalAlignment,
+                               verticalAlignment)) {
         return nullptr;
     }
     return label;
@@ -191,8 +192,8 @@ void LabelTTF::buildQuads()
         GlyphAtlas* atlas = m_font->getAtlas(pixelsPerEm);
         // Atlas pixels → points: the atlas is made at a whole pixel size near the exact one.
         const float pictureScale = pixelsPerEm / static_cast<float>(atlas->getPixelsPerEm()) / pixelsPerPoint;
-        const float outlinePixels = m_outlineWidth * pixelsPerPoint * static_cast<float>(atlas->getPixelsPerEm()) /
-                                    pixelsPerEm;
+        const float outlinePixels =
+            m_outlineWidth * pixelsPerPoint * static_cast<float>(atlas->getPixelsPerEm()) / pixelsPerEm;
 
         auto groupFor = [this](Texture2D* page, bool outline) -> std::vector<Quad>& {
             for (GlyphQuads& group : m_glyphQuads) {
@@ -203,7 +204,9 @@ void LabelTTF::buildQuads()
             m_glyphQuads.push_back({page, outline, {}});
             return m_glyphQuads.back().quads;
         };
-        auto snap = [pixelsPerPoint](float points) { return std::round(points * pixelsPerPoint) / pixelsPerPoint; };
+        auto snap = [pixelsPerPoint](float points) {
+            return std::round(points * pixelsPerPoint) / pixelsPerPoint;
+        };
 
         for (int pass = 0; pass < 2; ++pass) {
             const bool outline = pass == 0;

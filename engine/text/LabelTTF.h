@@ -15,16 +15,16 @@
 // override the virtual operations (a typewriter label overrides `initWithString`/`setString`).
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Renderer.h"
 #include "engine/text/Font.h"
 #include "engine/text/TextLayout.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace engine {
 

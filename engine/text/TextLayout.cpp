@@ -87,19 +87,19 @@ std::size_t chooseBreak(const std::u32string& text, std::size_t first, std::size
 bool TextLayout::isClosingMark(char32_t c)
 {
     static constexpr char32_t kMarks[] = {
-        U'、', U'。', U'，', U'．', U',', U'.', U'・', U'：', U'；', U'？', U'！', U':', U';', U'?', U'!',
-        U'ー', U'～', U'…', U'‥', U'々', U'ゝ', U'ゞ', U'ヽ', U'ヾ', U')', U']', U'}', U'）', U'］', U'｝',
-        U'〕', U'〉', U'》', U'」', U'』', U'】', U'〙', U'〗', U'ぁ', U'ぃ', U'ぅ', U'ぇ', U'ぉ', U'っ',
-        U'ゃ', U'ゅ', U'ょ', U'ゎ', U'ァ', U'ィ', U'ゥ', U'ェ', U'ォ', U'ッ', U'ャ', U'ュ', U'ョ', U'ヮ',
-        U'ヵ', U'ヶ', U'゛', U'゜',
+        U'、', U'。', U'，', U'．', U',',  U'.',  U'・', U'：', U'；', U'？', U'！', U':',  U';',
+        U'?',  U'!',  U'ー', U'～', U'…',  U'‥',  U'々', U'ゝ', U'ゞ', U'ヽ', U'ヾ', U')',  U']',
+        U'}',  U'）', U'］', U'｝', U'〕', U'〉', U'》', U'」', U'』', U'】', U'〙', U'〗', U'ぁ',
+        U'ぃ', U'ぅ', U'ぇ', U'ぉ', U'っ', U'ゃ', U'ゅ', U'ょ', U'ゎ', U'ァ', U'ィ', U'ゥ', U'ェ',
+        U'ォ', U'ッ', U'ャ', U'ュ', U'ョ', U'ヮ', U'ヵ', U'ヶ', U'゛', U'゜',
     };
     return std::find(std::begin(kMarks), std::end(kMarks), c) != std::end(kMarks);
 }
 
 bool TextLayout::isOpeningMark(char32_t c)
 {
-    static constexpr char32_t kMarks[] = {U'(', U'[', U'{', U'（', U'［', U'｛', U'〔', U'〈', U'《',
-                                          U'「', U'『', U'【', U'〘', U'〖'};
+    static constexpr char32_t kMarks[] = {U'(',  U'[',  U'{',  U'（', U'［', U'｛', U'〔',
+                                          U'〈', U'《', U'「', U'『', U'【', U'〘', U'〖'};
     return std::find(std::begin(kMarks), std::end(kMarks), c) != std::end(kMarks);
 }
 
@@ -132,7 +132,8 @@ void TextLayout::layout(const std::u32string& text, const TextMetrics& metrics, 
             bool wrapped = false;
             for (; i < paragraphEnd; ++i) {
                 float advance = measure.advance(text[i]);
-                if (wrapWidth > 0 && i > first && !isSpace(text[i]) && width + advance > wrapWidth + kFitTolerance) {
+                if (wrapWidth > 0 && i > first && !isSpace(text[i]) &&
+                    width + advance > wrapWidth + kFitTolerance) {
                     end = chooseBreak(text, first, i);
                     wrapped = true;
                     break;

@@ -13,11 +13,11 @@
 // height (and may overflow it).
 #pragma once
 
+#include "engine/base/Geometry.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "engine/base/Geometry.h"
 
 namespace engine {
 

@@ -2,16 +2,16 @@
 // heads-up display sets its EXP text every frame, the typewriter once per character. Prints
 // `name: value` lines (nanoseconds per operation, best of several rounds, and the glyph atlas's
 // size after the run, which must not grow with the numbers shown).
-#include <chrono>
-#include <cstdio>
-#include <string>
-#include <vector>
-
 #include "engine/draw/BatchRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/text/Font.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/text/LabelTTF.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -33,8 +33,7 @@ std::string grouped(unsigned long long value)
 }
 
 // Best of `rounds` rounds of `count` calls of `body(i)`, in nanoseconds per call.
-template <typename Body>
-double bestNanoseconds(int rounds, int count, Body body)
+template <typename Body> double bestNanoseconds(int rounds, int count, Body body)
 {
     double best = 1e300;
     for (int r = 0; r < rounds; ++r) {
@@ -72,7 +71,8 @@ int main()
     const int kCount = 20000;
     const int kRounds = 7;
 
-    double setString = bestNanoseconds(kRounds, kCount, [&](int i) { label->setString(texts[i % texts.size()]); });
+    double setString =
+        bestNanoseconds(kRounds, kCount, [&](int i) { label->setString(texts[i % texts.size()]); });
     double setAndQuads = bestNanoseconds(kRounds, kCount, [&](int i) {
         label->setString(texts[i % texts.size()]);
         label->getGlyphQuads();
@@ -95,9 +95,10 @@ int main()
             prefixes.push_back(story.substr(0, i));
         }
     }
-    engine::RefPtr<engine::LabelTTF> box = engine::LabelTTF::create("", kFont, 15, engine::Size(260, 0),
-                                                                    engine::TextHAlignment::Left);
-    double typewriter = bestNanoseconds(kRounds, kCount, [&](int i) { box->setString(prefixes[i % prefixes.size()]); });
+    engine::RefPtr<engine::LabelTTF> box =
+        engine::LabelTTF::create("", kFont, 15, engine::Size(260, 0), engine::TextHAlignment::Left);
+    double typewriter =
+        bestNanoseconds(kRounds, kCount, [&](int i) { box->setString(prefixes[i % prefixes.size()]); });
 
     engine::GlyphAtlas* atlas = label->getFont()->getAtlas(40);
     std::printf("label_set_string_number_ns: %.0f\n", setString);

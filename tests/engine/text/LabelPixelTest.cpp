@@ -1,11 +1,11 @@
 // Labels drawn with real GL (EGL on Mesa, no display): the text is inside its box, in its colour,
 // outlined when asked, and a changing number does not send the glyph pages to the GPU again.
-#include <gtest/gtest.h>
-
 #include "TextTestSupport.h"
 #include "engine/scene/Node.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/text/LabelTTF.h"
+
+#include <gtest/gtest.h>
 
 using engine::Color3B;
 using engine::Color4B;
@@ -42,12 +42,14 @@ TEST_F(LabelPixels, TextIsDrawnWithinItsBoxInItsAlignment)
         {"own size", "魔王が　世界を", Size(), TextHAlignment::Center, TextVAlignment::Top},
         {"left top in a box", "あと５日", Size(100, 40), TextHAlignment::Left, TextVAlignment::Top},
         {"right bottom in a box", "あと５日", Size(100, 40), TextHAlignment::Right, TextVAlignment::Bottom},
-        {"wrapped", "せかいは　へいわを　とりもどした", Size(60, 50), TextHAlignment::Left, TextVAlignment::Center},
+        {"wrapped", "せかいは　へいわを　とりもどした", Size(60, 50), TextHAlignment::Left,
+         TextVAlignment::Center},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RefPtr<engine::Node> root = engine::Node::create();
-        RefPtr<LabelTTF> label = LabelTTF::create(c.text, kFontName, 10, c.dimensions, c.horizontal, c.vertical);
+        RefPtr<LabelTTF> label =
+            LabelTTF::create(c.text, kFontName, 10, c.dimensions, c.horizontal, c.vertical);
         label->setPosition(80, 60);
         root->addChild(label);
         engine::Image frame = drawFrame(root);

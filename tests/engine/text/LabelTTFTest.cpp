@@ -2,13 +2,12 @@
 // glyph atlas per pixel size, and surviving a missing font.
 #include "engine/text/LabelTTF.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "TextTestSupport.h"
 #include "engine/draw/BatchRenderer.h"
 #include "engine/text/GlyphAtlas.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 using engine::LabelTTF;
 using engine::RefPtr;
@@ -38,9 +37,19 @@ TEST_F(Label, MeasuresJapaneseTextAtOnceAndAfterEveryChange)
         {"ASCII and full-width digits", [](LabelTTF& l) { l.setString("Lv. ５"); }, Size(30, 10)},
         {"fractional size", [](LabelTTF& l) { l.setFontSize(12.5f); }, Size(37.5f, 12.5f)},
         {"lines", [](LabelTTF& l) { l.setString("あと\n５日"); }, Size(25, 25)},
-        {"hidden", [](LabelTTF& l) { l.setVisible(false); l.setString("あと　５日"); }, Size(62.5f, 12.5f)},
+        {"hidden",
+         [](LabelTTF& l) {
+             l.setVisible(false);
+             l.setString("あと　５日");
+         },
+         Size(62.5f, 12.5f)},
         {"shrunk to nothing", [](LabelTTF& l) { l.setFontSize(0); }, Size(0, 0)},
-        {"a box wraps", [](LabelTTF& l) { l.setFontSize(10); l.setDimensions(Size(25, 0)); l.setString("あいうえお"); },
+        {"a box wraps",
+         [](LabelTTF& l) {
+             l.setFontSize(10);
+             l.setDimensions(Size(25, 0));
+             l.setString("あいうえお");
+         },
          Size(25, 30)},
     };
     for (const Step& step : steps) {
@@ -59,7 +68,8 @@ TEST_F(Label, AMissingFontIsLoggedOnceAndGivesEmptyLabels)
 {
     quilltest::LogCapture log;
     RefPtr<LabelTTF> first = LabelTTF::create("あいう", "ttf_fonts/NoSuchFont.ttf", 10);
-    RefPtr<LabelTTF> second = LabelTTF::create("えお", "ttf_fonts/NoSuchFont.ttf", 12, Size(), TextHAlignment::Left);
+    RefPtr<LabelTTF> second =
+        LabelTTF::create("えお", "ttf_fonts/NoSuchFont.ttf", 12, Size(), TextHAlignment::Left);
     ASSERT_TRUE(first);
     ASSERT_TRUE(second);
     EXPECT_FALSE(first->isFontLoaded());
@@ -114,8 +124,8 @@ TEST_F(Label, ChangingANumberReusesTheGlyphsOfItsAtlas)
 
 TEST_F(Label, GlyphQuadsSitInTheTextBoxAndOutlinesComeFirst)
 {
-    RefPtr<LabelTTF> label = LabelTTF::create("いつつの\nせかい", kFontName, 15, Size(80, 40), TextHAlignment::Right,
-                                              TextVAlignment::Center);
+    RefPtr<LabelTTF> label = LabelTTF::create("いつつの\nせかい", kFontName, 15, Size(80, 40),
+                                              TextHAlignment::Right, TextVAlignment::Center);
     label->enableOutline(engine::Color4B(0, 0, 0, 255), 1);
     const auto& groups = label->getGlyphQuads();
     ASSERT_FALSE(groups.empty());

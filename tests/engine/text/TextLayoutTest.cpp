@@ -2,12 +2,11 @@
 // ASCII half an em, everything else one em; lines one em apart, baseline 0.75 em below the top.
 #include "engine/text/TextLayout.h"
 
-#include <gtest/gtest.h>
+#include "engine/text/Utf8.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "engine/text/Utf8.h"
 
 using engine::PlacedGlyph;
 using engine::Size;
@@ -53,14 +52,23 @@ TEST(TextLayout, WrapsWithinTheWidthBreakingJapaneseAnywhereButPreferringSpaces)
     };
     // Size 10: a kana is 10 points, an ASCII character 5.
     const Case cases[] = {
-        {"kana without spaces, three to a line", "あいうえおかきくけこ", 35, {"あいう", "えおか", "きくけ", "こ"}},
+        {"kana without spaces, three to a line",
+         "あいうえおかきくけこ",
+         35,
+         {"あいう", "えおか", "きくけ", "こ"}},
         {"exactly full lines", "あいうえ", 20, {"あい", "うえ"}},
         {"a full stop is not left at a line start", "あいう。えお", 30, {"あい", "う。え", "お"}},
         {"nor a closing bracket or small kana", "あい」うっえ", 20, {"あ", "い」", "うっ", "え"}},
         {"an opening bracket stays with what follows", "あい「う", 30, {"あい", "「う"}},
-        {"breaks after the last ideographic space that fits", "せかいは　へいわを", 60, {"せかいは", "へいわを"}},
+        {"breaks after the last ideographic space that fits",
+         "せかいは　へいわを",
+         60,
+         {"せかいは", "へいわを"}},
         {"spaces at the break hang and vanish", "あ　　い", 20, {"あ", "い"}},
-        {"ASCII words are kept whole", "Do you really want to try?", 60, {"Do you", "really want", "to try?"}},
+        {"ASCII words are kept whole",
+         "Do you really want to try?",
+         60,
+         {"Do you", "really want", "to try?"}},
         {"a word longer than the line is split", "ABCDEFGHIJ", 20, {"ABCD", "EFGH", "IJ"}},
         {"mixed text breaks at its space", "EXP が　たりない。", 60, {"EXP が", "たりない。"}},
         {"a character wider than the line still gets a line", "あい", 5, {"あ", "い"}},
@@ -97,14 +105,62 @@ TEST(TextLayout, AlignsLinesInTheirBox)
     };
     // "あ" over "あいう": lines 10 and 30 points wide, 10 apart, baselines 7.5 below their tops.
     const Case cases[] = {
-        {"own size, left", Size(), TextHAlignment::Left, TextVAlignment::Top, Size(30, 20), {0, 0}, {12.5f, 2.5f}},
-        {"own size, centred", Size(), TextHAlignment::Center, TextVAlignment::Top, Size(30, 20), {10, 0}, {12.5f, 2.5f}},
-        {"own size, right", Size(), TextHAlignment::Right, TextVAlignment::Top, Size(30, 20), {20, 0}, {12.5f, 2.5f}},
-        {"box, centre top", Size(50, 40), TextHAlignment::Center, TextVAlignment::Top, Size(50, 40), {20, 10}, {32.5f, 22.5f}},
-        {"box, left centre", Size(50, 40), TextHAlignment::Left, TextVAlignment::Center, Size(50, 40), {0, 0}, {22.5f, 12.5f}},
-        {"box, right bottom", Size(50, 40), TextHAlignment::Right, TextVAlignment::Bottom, Size(50, 40), {40, 20}, {12.5f, 2.5f}},
-        {"box width only", Size(50, 0), TextHAlignment::Center, TextVAlignment::Center, Size(50, 20), {20, 10}, {12.5f, 2.5f}},
-        {"box too low: overflows at the top", Size(50, 10), TextHAlignment::Left, TextVAlignment::Top, Size(50, 10), {0, 0}, {2.5f, -7.5f}},
+        {"own size, left",
+         Size(),
+         TextHAlignment::Left,
+         TextVAlignment::Top,
+         Size(30, 20),
+         {0, 0},
+         {12.5f, 2.5f}},
+        {"own size, centred",
+         Size(),
+         TextHAlignment::Center,
+         TextVAlignment::Top,
+         Size(30, 20),
+         {10, 0},
+         {12.5f, 2.5f}},
+        {"own size, right",
+         Size(),
+         TextHAlignment::Right,
+         TextVAlignment::Top,
+         Size(30, 20),
+         {20, 0},
+         {12.5f, 2.5f}},
+        {"box, centre top",
+         Size(50, 40),
+         TextHAlignment::Center,
+         TextVAlignment::Top,
+         Size(50, 40),
+         {20, 10},
+         {32.5f, 22.5f}},
+        {"box, left centre",
+         Size(50, 40),
+         TextHAlignment::Left,
+         TextVAlignment::Center,
+         Size(50, 40),
+         {0, 0},
+         {22.5f, 12.5f}},
+        {"box, right bottom",
+         Size(50, 40),
+         TextHAlignment::Right,
+         TextVAlignment::Bottom,
+         Size(50, 40),
+         {40, 20},
+         {12.5f, 2.5f}},
+        {"box width only",
+         Size(50, 0),
+         TextHAlignment::Center,
+         TextVAlignment::Center,
+         Size(50, 20),
+         {20, 10},
+         {12.5f, 2.5f}},
+        {"box too low: overflows at the top",
+         Size(50, 10),
+         TextHAlignment::Left,
+         TextVAlignment::Top,
+         Size(50, 10),
+         {0, 0},
+         {2.5f, -7.5f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,13 +3,6 @@
 // pixels) one offscreen GL context per suite, 320 × 240 pixels showing 160 × 120 points.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <filesystem>
-#include <memory>
-#include <string>
-
 #include "TestSupport.h"
 #include "engine/draw/DrawingSetup.h"
 #include "engine/draw/GLRenderer.h"
@@ -21,6 +14,12 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/TextureCache.h"
 #include "engine/text/Font.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
 
 namespace texttest {
 
@@ -140,9 +139,9 @@ inline ::testing::AssertionResult near(engine::Color4B actual, engine::Color4B e
     if (close(actual.r, expected.r) && close(actual.g, expected.g) && close(actual.b, expected.b)) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "(" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b)
-                                         << ") is not (" << int(expected.r) << "," << int(expected.g) << ","
-                                         << int(expected.b) << ")";
+    return ::testing::AssertionFailure()
+           << "(" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b) << ") is not ("
+           << int(expected.r) << "," << int(expected.g) << "," << int(expected.b) << ")";
 }
 
 }  // namespace texttest

@@ -3,15 +3,14 @@
 // actions.
 #include "engine/scene/ProgressTimer.h"
 
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <vector>
-
 #include "engine/actions/ActionProgress.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
 
 using engine::ProgressTimer;
 using engine::ProgressTimerType;
@@ -75,14 +74,15 @@ TEST_F(Progress, ABarShowsThePartGrowingFromItsMidpoint)
         Vec2 rate;
         bool reverse;
         float percentage;
-        Rect shown;  // in fractions of the picture; empty = nothing
+        Rect shown; // in fractions of the picture; empty = nothing
     };
     const Case cases[] = {
         {"the gauge: left part", Vec2(0, 0), Vec2(1, 0), false, 30, Rect(0, 0, 0.3f, 1)},
         {"right part", Vec2(1, 0), Vec2(1, 0), false, 30, Rect(0.7f, 0, 0.3f, 1)},
         {"reversed gauge grows from the right", Vec2(0, 0), Vec2(1, 0), true, 30, Rect(0.7f, 0, 0.3f, 1)},
         {"upwards", Vec2(0, 0), Vec2(0, 1), false, 50, Rect(0, 0, 1, 0.5f)},
-        {"from the centre both ways", Vec2(0.5f, 0.5f), Vec2(1, 1), false, 50, Rect(0.25f, 0.25f, 0.5f, 0.5f)},
+        {"from the centre both ways", Vec2(0.5f, 0.5f), Vec2(1, 1), false, 50,
+         Rect(0.25f, 0.25f, 0.5f, 0.5f)},
         {"half rate", Vec2(0, 0), Vec2(0.5f, 0), false, 0, Rect(0, 0, 0.5f, 1)},
         {"full", Vec2(0, 0), Vec2(1, 0), false, 100, Rect(0, 0, 1, 1)},
         {"empty", Vec2(0, 0), Vec2(1, 0), false, 0, Rect()},
@@ -114,16 +114,27 @@ TEST_F(Progress, ARadialSweepRunsClockwiseFromTwelveOClock)
         const char* name;
         bool reverse;
         float percentage;
-        Vec2 edgeEnd;  // where the sweeping edge meets the picture's border
+        Vec2 edgeEnd; // where the sweeping edge meets the picture's border
         std::vector<Vec2> shownPoints;
         std::vector<Vec2> hiddenPoints;
     };
-    const Vec2 topLeft(0.25f, 0.75f), topRight(0.75f, 0.75f), bottomLeft(0.25f, 0.25f), bottomRight(0.75f, 0.25f);
+    const Vec2 topLeft(0.25f, 0.75f), topRight(0.75f, 0.75f), bottomLeft(0.25f, 0.25f),
+        bottomRight(0.75f, 0.25f);
     const Case cases[] = {
-        {"to the top-right corner", false, 12.5f, Vec2(1, 1), {Vec2(0.6f, 0.9f)}, {topLeft, bottomRight, Vec2(0.9f, 0.6f)}},
+        {"to the top-right corner",
+         false,
+         12.5f,
+         Vec2(1, 1),
+         {Vec2(0.6f, 0.9f)},
+         {topLeft, bottomRight, Vec2(0.9f, 0.6f)}},
         {"to 3 o'clock", false, 25, Vec2(1, 0.5f), {topRight}, {topLeft, bottomLeft, bottomRight}},
         {"to 6 o'clock", false, 50, Vec2(0.5f, 0), {topRight, bottomRight}, {topLeft, bottomLeft}},
-        {"to the bottom-left corner", false, 62.5f, Vec2(0, 0), {bottomRight, Vec2(0.4f, 0.1f)}, {topLeft, Vec2(0.1f, 0.4f)}},
+        {"to the bottom-left corner",
+         false,
+         62.5f,
+         Vec2(0, 0),
+         {bottomRight, Vec2(0.4f, 0.1f)},
+         {topLeft, Vec2(0.1f, 0.4f)}},
         // The wipe's first timer at its end: the top-left quadrant uncovered.
         {"to 9 o'clock", false, 75, Vec2(0, 0.5f), {topRight, bottomRight, bottomLeft}, {topLeft}},
         {"reversed to 9 o'clock", true, 25, Vec2(0, 0.5f), {topLeft}, {topRight, bottomLeft, bottomRight}},

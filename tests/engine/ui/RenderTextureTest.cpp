@@ -2,12 +2,12 @@
 // inside or outside a frame, and pieces cut from its texture are flipped like its sprite.
 #include "engine/draw/RenderTexture.h"
 
-#include <gtest/gtest.h>
-
 #include "TextTestSupport.h"
 #include "engine/draw/GLContext.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+
+#include <gtest/gtest.h>
 
 using engine::Color4B;
 using engine::Rect;
@@ -85,7 +85,7 @@ TEST_F(RenderTextures, QuadrantsCutFromTheTextureAreFlippedLikeItsSprite)
     RefPtr<engine::Node> root = engine::Node::create();
     struct Case {
         const char* name;
-        Rect rect;  // of the texture, rows from its top (which is the picture's bottom)
+        Rect rect; // of the texture, rows from its top (which is the picture's bottom)
         Color4B lowerLeft;
         Color4B upperRight;
     };
@@ -95,8 +95,8 @@ TEST_F(RenderTextures, QuadrantsCutFromTheTextureAreFlippedLikeItsSprite)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RefPtr<engine::Sprite> piece = engine::Sprite::createWithTexture(RefPtr<engine::Texture2D>(picture->getTexture()),
-                                                                       c.rect);
+        RefPtr<engine::Sprite> piece =
+            engine::Sprite::createWithTexture(RefPtr<engine::Texture2D>(picture->getTexture()), c.rect);
         piece->setFlipY(true);
         piece->setAnchorPoint(Vec2(0, 0));
         piece->setPosition(100, 60);

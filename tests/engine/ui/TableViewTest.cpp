@@ -2,12 +2,6 @@
 // (y up, filled from the top), touch scrolling with gliding and bounce, taps on cells.
 #include "engine/scene/TableView.h"
 
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <set>
-#include <vector>
-
 #include "TestSupport.h"
 #include "engine/base/Value.h"
 #include "engine/input/TouchDispatcher.h"
@@ -15,6 +9,11 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <set>
+#include <vector>
 
 using engine::RefPtr;
 using engine::Size;
@@ -288,7 +287,7 @@ TEST_F(Table, DraggingPastTheEndsBouncesBackOrStopsAtThem)
         bool bounceable;
         Vec2 from;
         Vec2 to;
-        float during;  // offset when the finger lifts
+        float during; // offset when the finger lifts
         float rest;
     };
     const Case cases[] = {

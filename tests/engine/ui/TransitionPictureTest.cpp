@@ -1,8 +1,6 @@
 // The pictures of scene changes: a fade through a colour half covers the scenes mid-way, and a
 // transition that captures the outgoing scene into a render texture and wipes it away with a
 // radial timer shows the incoming scene where the wipe has passed.
-#include <gtest/gtest.h>
-
 #include "TextTestSupport.h"
 #include "engine/draw/RenderTexture.h"
 #include "engine/scene/Director.h"
@@ -10,6 +8,8 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
+
+#include <gtest/gtest.h>
 
 using engine::Color3B;
 using engine::Color4B;
@@ -54,7 +54,8 @@ public:
         capture->visit(m_outScene.get());
         capture->end();
         hideOutShowIn();
-        RefPtr<engine::ProgressTimer> made = engine::ProgressTimer::create(RefPtr<engine::Sprite>(capture->getSprite()));
+        RefPtr<engine::ProgressTimer> made =
+            engine::ProgressTimer::create(RefPtr<engine::Sprite>(capture->getSprite()));
         made->setType(engine::ProgressTimerType::Radial);
         made->setPercentage(100);
         made->setPosition(window.width / 2, window.height / 2);
@@ -79,15 +80,16 @@ TEST_F(TransitionPictures, AFadeCoversTheOldSceneThenUncoversTheNewOne)
     Director* director = Director::getInstance();
     director->runWithScene(sceneOf(kRed));
     director->replaceScene(engine::TransitionFade::create(1.0f, sceneOf(kBlue), Color3B::white()));
-    frames(1);  // the transition starts at the end of this frame
+    frames(1); // the transition starts at the end of this frame
     ASSERT_TRUE(dynamic_cast<engine::TransitionFade*>(director->getRunningScene()));
 
     struct Probe {
-        int frames;  // more frames of 1/60 s
+        int frames; // more frames of 1/60 s
         Color4B color;
     };
     // A quarter in: the red scene half covered by white; three quarters in: the blue one.
-    const Probe probes[] = {{15, Color4B(255, 128, 128, 255)}, {15, Color4B(255, 255, 255, 255)},
+    const Probe probes[] = {{15, Color4B(255, 128, 128, 255)},
+                            {15, Color4B(255, 255, 255, 255)},
                             {15, Color4B(128, 128, 255, 255)}};
     for (const Probe& probe : probes) {
         frames(probe.frames);

@@ -1,7 +1,5 @@
 // Progress timers and table views drawn with real GL: a gauge shows its left part, a radial timer
 // its sector, and a table view draws nothing outside its view.
-#include <gtest/gtest.h>
-
 #include "TextTestSupport.h"
 #include "engine/draw/GLTexture.h"
 #include "engine/draw/Image.h"
@@ -10,6 +8,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TableView.h"
+
+#include <gtest/gtest.h>
 
 using engine::Color4B;
 using engine::ProgressTimer;
@@ -42,7 +42,7 @@ TEST_F(WidgetPixels, AGaugeShowsItsLeftPartAndARadialTimerItsSector)
 {
     RefPtr<engine::Node> root = engine::Node::create();
     RefPtr<ProgressTimer> timer = ProgressTimer::create(gaugeSprite());
-    timer->setPosition(80, 60);  // the picture spans x 30…130, y 30…90
+    timer->setPosition(80, 60); // the picture spans x 30…130, y 30…90
     root->addChild(timer);
 
     struct Probe {
@@ -56,15 +56,27 @@ TEST_F(WidgetPixels, AGaugeShowsItsLeftPartAndARadialTimerItsSector)
         std::vector<Probe> probes;
     };
     const Case cases[] = {
-        {"gauge at 75 %", ProgressTimerType::Bar, 75,
-         {{Vec2(35, 60), kRed}, {Vec2(75, 35), kRed}, {Vec2(100, 85), kGreen}, {Vec2(104, 60), kGreen},
-          {Vec2(106, 60), kBlack}, {Vec2(125, 60), kBlack}}},
-        {"gauge at 25 %", ProgressTimerType::Bar, 25,
+        {"gauge at 75 %",
+         ProgressTimerType::Bar,
+         75,
+         {{Vec2(35, 60), kRed},
+          {Vec2(75, 35), kRed},
+          {Vec2(100, 85), kGreen},
+          {Vec2(104, 60), kGreen},
+          {Vec2(106, 60), kBlack},
+          {Vec2(125, 60), kBlack}}},
+        {"gauge at 25 %",
+         ProgressTimerType::Bar,
+         25,
          {{Vec2(50, 60), kRed}, {Vec2(56, 60), kBlack}, {Vec2(100, 60), kBlack}}},
         // The right half of the picture (green) sweeps in first.
-        {"radial at 25 %", ProgressTimerType::Radial, 25,
+        {"radial at 25 %",
+         ProgressTimerType::Radial,
+         25,
          {{Vec2(100, 80), kGreen}, {Vec2(60, 80), kBlack}, {Vec2(60, 40), kBlack}, {Vec2(100, 40), kBlack}}},
-        {"radial at 75 %", ProgressTimerType::Radial, 75,
+        {"radial at 75 %",
+         ProgressTimerType::Radial,
+         75,
          {{Vec2(100, 80), kGreen}, {Vec2(100, 40), kGreen}, {Vec2(60, 40), kRed}, {Vec2(60, 80), kBlack}}},
     };
     for (const Case& c : cases) {
@@ -75,7 +87,8 @@ TEST_F(WidgetPixels, AGaugeShowsItsLeftPartAndARadialTimerItsSector)
         timer->setPercentage(c.percentage);
         engine::Image frame = drawFrame(root);
         for (const Probe& probe : c.probes) {
-            EXPECT_TRUE(near(at(frame, probe.at.x, probe.at.y), probe.color)) << "at " << probe.at.x << "," << probe.at.y;
+            EXPECT_TRUE(near(at(frame, probe.at.x, probe.at.y), probe.color))
+                << "at " << probe.at.x << "," << probe.at.y;
         }
         // One draw call: the timer's triangles.
         EXPECT_EQ(m_renderer->getLastFrameStats().drawCalls, 1u);
