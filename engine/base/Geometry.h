@@ -120,6 +120,9 @@ struct AffineTransform {
         return {a * inner.a + c * inner.b, b * inner.a + d * inner.b, a * inner.c + c * inner.d,
                 b * inner.c + d * inner.d, a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
     }
+    // False for a transform that squashes the plane to a line or a point (a node scaled to 0):
+    // such a node covers no point, and `inverse()` would answer the identity.
+    bool isInvertible() const { return std::fabs(a * d - b * c) > 1e-12f; }
     AffineTransform inverse() const
     {
         float det = a * d - b * c;

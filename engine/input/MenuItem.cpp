@@ -72,6 +72,9 @@ Rect MenuItem::rect() const
 
 bool MenuItem::isHit(Vec2 worldPoint) const
 {
+    if (!getNodeToWorldTransform().isInvertible()) {
+        return false;
+    }
     const Size& size = getContentSize();
     return Rect(0, 0, size.width, size.height).containsPoint(convertToNodeSpace(worldPoint));
 }

@@ -266,8 +266,7 @@ bool ScrollView::onTouchBegan(Touch* touch)
         return false;
     }
     // A view scaled to nothing (a list panel before it opens) covers no point at all.
-    const AffineTransform toWorld = getNodeToWorldTransform();
-    if (!(std::fabs(toWorld.a * toWorld.d - toWorld.b * toWorld.c) > 1e-12f)) {
+    if (!getNodeToWorldTransform().isInvertible()) {
         return false;
     }
     Vec2 local = convertToNodeSpace(touch->getLocation());

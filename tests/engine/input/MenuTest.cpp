@@ -196,6 +196,27 @@ TEST_F(MenuTest, HiddenDisabledOrUnshownItemsAreNotHit)
     }
 }
 
+TEST_F(MenuTest, ItemsUnderAContainerScaledToNothingAreNotHit)
+{
+    // A list panel waits at scale 0 before it opens; its buttons cover no point of the screen, not
+    // even the points near the lower-left corner that an item's own rectangle spans.
+    menu->removeFromParentAndCleanup(false);
+    RefPtr<Node> panel = Node::create();
+    panel->addChild(menu);
+    scene->addChild(panel);
+    panel->setScale(0);
+    a->setPosition({20, 20});
+    for (Vec2 at : {Vec2(0, 0), Vec2(10, 10), Vec2(20, 20), Vec2(100, 100)}) {
+        g_log.clear();
+        inject.tap(at);
+        EXPECT_EQ(logged(), "beneath.began beneath.ended") << at.x << "," << at.y;
+    }
+    panel->setScale(1);
+    g_log.clear();
+    inject.tap({20, 20});
+    EXPECT_EQ(logged(), "A.sel A.unsel A.act A.cb");
+}
+
 TEST_F(MenuTest, ItemDisabledWhilePressedIsNotActivated)
 {
     inject.begin(1, {100, 100});
