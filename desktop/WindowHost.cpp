@@ -31,9 +31,8 @@ public:
         if (m_window) {
             SDL_DestroyWindow(m_window);
         }
-        if (m_sdlStarted) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        }
+        // SDL's video stays up until the process ends: closing the display unloads Mesa's driver,
+        // whose lifetime allocations would then be reported as leaks of an unknown library.
     }
 
     bool open(int width, int height)
@@ -45,7 +44,6 @@ public:
             engine::logError("window: SDL cannot start its video (%s)", SDL_GetError());
             return false;
         }
-        m_sdlStarted = true;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -89,7 +87,6 @@ public:
 private:
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;
-    bool m_sdlStarted = false;
 };
 
 // Turns the app's visibility into background / foreground calls, each once per change.
