@@ -78,7 +78,7 @@ public:
     void setFlushPolicy(FlushPolicy policy);
     bool isStreaming() const { return m_streaming; }
     // Vertices batched before a streaming renderer draws them.
-    static constexpr std::size_t kStreamingVertices = 4096;
+    static constexpr std::size_t kStreamingVertices = 8192;
 
     // The renderer that began the latest frame and still exists (render textures draw with it,
     // also between frames); null before any frame.
