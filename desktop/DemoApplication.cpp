@@ -23,7 +23,8 @@ bool DemoApplication::applicationDidFinishLaunching()
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setSearchPaths({"iphonehd", "animation_data"});
     files->addSearchPath(m_atlasDir);
-    if (!engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(kAtlasName) + ".plist")) {
+    if (!engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(kAtlasName) +
+                                                                          ".plist")) {
         engine::logError("demo: the demo atlas is missing from %s; the build makes it", m_atlasDir.c_str());
     }
     engine::RefPtr<DemoScene> scene = DemoScene::create();
@@ -47,4 +48,4 @@ void DemoApplication::applicationWillEnterForeground()
     engine::SimpleAudioEngine::getInstance()->resumeAllEffects();
 }
 
-}  // namespace demo
+} // namespace demo

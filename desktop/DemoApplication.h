@@ -3,9 +3,9 @@
 // "iphonehd" then "animation_data"), loads the demo atlas and shows the demo scene.
 #pragma once
 
-#include <string>
-
 #include "engine/scene/Application.h"
+
+#include <string>
 
 namespace demo {
 
@@ -22,4 +22,4 @@ private:
     std::string m_atlasDir;
 };
 
-}  // namespace demo
+} // namespace demo

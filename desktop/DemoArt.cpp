@@ -31,10 +31,12 @@ void paint(Image& image, Color4B color, const std::function<bool(float x, float 
             float b = below.a / 255.0f;
             float out = a + b * (1 - a);
             auto mix = [&](std::uint8_t top, std::uint8_t bottom) {
-                return static_cast<std::uint8_t>(std::lround((top * a + bottom * b * (1 - a)) / (out > 0 ? out : 1)));
+                return static_cast<std::uint8_t>(
+                    std::lround((top * a + bottom * b * (1 - a)) / (out > 0 ? out : 1)));
             };
-            image.setPixel(x, y, Color4B(mix(color.r, below.r), mix(color.g, below.g), mix(color.b, below.b),
-                                         static_cast<std::uint8_t>(std::lround(out * 255))));
+            image.setPixel(x, y,
+                           Color4B(mix(color.r, below.r), mix(color.g, below.g), mix(color.b, below.b),
+                                   static_cast<std::uint8_t>(std::lround(out * 255))));
         }
     }
 }
@@ -68,16 +70,16 @@ auto roundedBox(float x0, float y0, float x1, float y1, float radius)
 Image hero()
 {
     Image image(48, 56);
-    paint(image, Color4B(60, 60, 80, 255), ellipse(24, 52, 14, 3));             // shadow
-    paint(image, Color4B(200, 40, 40, 255), roundedBox(12, 24, 36, 50, 5));     // cloak
-    paint(image, Color4B(190, 200, 215, 255), roundedBox(15, 26, 33, 46, 3));   // armour
-    paint(image, Color4B(250, 215, 175, 255), ellipse(24, 16, 10, 10));         // face
-    paint(image, Color4B(90, 60, 30, 255), [](float x, float y) {               // hair
+    paint(image, Color4B(60, 60, 80, 255), ellipse(24, 52, 14, 3));           // shadow
+    paint(image, Color4B(200, 40, 40, 255), roundedBox(12, 24, 36, 50, 5));   // cloak
+    paint(image, Color4B(190, 200, 215, 255), roundedBox(15, 26, 33, 46, 3)); // armour
+    paint(image, Color4B(250, 215, 175, 255), ellipse(24, 16, 10, 10));       // face
+    paint(image, Color4B(90, 60, 30, 255), [](float x, float y) {             // hair
         return ellipse(24, 13, 11, 8)(x, y) && y < 13;
     });
-    paint(image, Color4B(20, 20, 30, 255), ellipse(20, 17, 1.5f, 2));           // eyes
+    paint(image, Color4B(20, 20, 30, 255), ellipse(20, 17, 1.5f, 2)); // eyes
     paint(image, Color4B(20, 20, 30, 255), ellipse(28, 17, 1.5f, 2));
-    paint(image, Color4B(220, 220, 235, 255), box(38, 10, 42, 42));             // sword
+    paint(image, Color4B(220, 220, 235, 255), box(38, 10, 42, 42)); // sword
     paint(image, Color4B(200, 160, 40, 255), box(34, 38, 46, 42));
     return image;
 }
@@ -142,18 +144,20 @@ Image framePlate()
 {
     Image image(48, 48);
     paint(image, Palette::frameBorder, roundedBox(0, 0, 48, 48, 8));
-    paint(image, Palette::frameFill, roundedBox(kFrameBorderPixels, kFrameBorderPixels, 48 - kFrameBorderPixels,
-                                                48 - kFrameBorderPixels, 3));
+    paint(image, Palette::frameFill,
+          roundedBox(kFrameBorderPixels, kFrameBorderPixels, 48 - kFrameBorderPixels, 48 - kFrameBorderPixels,
+                     3));
     return image;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<engine::AtlasPicture> demoPictures()
 {
     return {
-        {kHeroFrame, hero(), false},       {kSlimeFrames[0], slime(0), false}, {kSlimeFrames[1], slime(1), false},
-        {kTreeFrame, tree(), true},        {kCoinFrame, coin(), false},        {kStarFrame, star(), false},
+        {kHeroFrame, hero(), false},        {kSlimeFrames[0], slime(0), false},
+        {kSlimeFrames[1], slime(1), false}, {kTreeFrame, tree(), true},
+        {kCoinFrame, coin(), false},        {kStarFrame, star(), false},
         {kFrameFrame, framePlate(), false},
     };
 }
@@ -163,4 +167,4 @@ bool writeDemoAtlas(const std::string& directory)
     return engine::AtlasWriter::write(directory, kAtlasName, demoPictures());
 }
 
-}  // namespace demo
+} // namespace demo

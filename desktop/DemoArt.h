@@ -3,21 +3,21 @@
 // (2 pixels per point).
 #pragma once
 
+#include "engine/draw/AtlasWriter.h"
+
 #include <string>
 #include <vector>
-
-#include "engine/draw/AtlasWriter.h"
 
 namespace demo {
 
 // Frame names and picture sizes in pixels.
 inline constexpr const char* kAtlasName = "demo_atlas";
-inline constexpr const char* kHeroFrame = "demo_hero.png";          // 48 × 56
-inline constexpr const char* kSlimeFrames[2] = {"demo_slime_1.png", "demo_slime_2.png"};  // 40 × 32
-inline constexpr const char* kTreeFrame = "demo_tree.png";          // 48 × 80, stored rotated
-inline constexpr const char* kCoinFrame = "demo_coin.png";          // 28 × 28
-inline constexpr const char* kStarFrame = "demo_star.png";          // 36 × 36
-inline constexpr const char* kFrameFrame = "demo_frame.png";        // 48 × 48, a nine-slice plate
+inline constexpr const char* kHeroFrame = "demo_hero.png";                               // 48 × 56
+inline constexpr const char* kSlimeFrames[2] = {"demo_slime_1.png", "demo_slime_2.png"}; // 40 × 32
+inline constexpr const char* kTreeFrame = "demo_tree.png";   // 48 × 80, stored rotated
+inline constexpr const char* kCoinFrame = "demo_coin.png";   // 28 × 28
+inline constexpr const char* kStarFrame = "demo_star.png";   // 36 × 36
+inline constexpr const char* kFrameFrame = "demo_frame.png"; // 48 × 48, a nine-slice plate
 
 // The colours the pictures are painted with (the headless test looks for them).
 struct Palette {
@@ -35,4 +35,4 @@ std::vector<engine::AtlasPicture> demoPictures();
 // Writes the atlas into `directory` (which must exist). False, logged, on failure.
 bool writeDemoAtlas(const std::string& directory);
 
-}  // namespace demo
+} // namespace demo

@@ -38,7 +38,8 @@ void DemoLayer::addField()
     engine::Size window = engine::Director::getInstance()->getWinSize();
     addChild(engine::LayerColor::create(kSky, window.width, window.height), -10);
     addChild(engine::LayerColor::create(kGround, window.width, kGroundHeight), -9);
-    RefPtr<engine::LayerColor> panel = engine::LayerColor::create(kPanel, kPanelRect.size.width, kPanelRect.size.height);
+    RefPtr<engine::LayerColor> panel =
+        engine::LayerColor::create(kPanel, kPanelRect.size.width, kPanelRect.size.height);
     panel->setPosition(kPanelRect.origin);
     addChild(panel, -8);
 }
@@ -90,7 +91,8 @@ void DemoLayer::addPlate()
 {
     float cap = kFrameCapPixels / engine::Director::getInstance()->getContentScaleFactor();
     engine::Rect insets(cap, cap, 24 - 2 * cap, 24 - 2 * cap);
-    if (RefPtr<engine::Scale9Sprite> plate = engine::Scale9Sprite::createWithSpriteFrameName(kFrameFrame, insets)) {
+    if (RefPtr<engine::Scale9Sprite> plate =
+            engine::Scale9Sprite::createWithSpriteFrameName(kFrameFrame, insets)) {
         plate->setPreferredSize(kPlateRect.size);
         plate->setAnchorPoint(Vec2(0, 0));
         plate->setPosition(kPlateRect.origin);
@@ -147,4 +149,4 @@ bool DemoScene::init()
     return true;
 }
 
-}  // namespace demo
+} // namespace demo

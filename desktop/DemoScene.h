@@ -61,4 +61,4 @@ private:
     DemoLayer* m_layer = nullptr;
 };
 
-}  // namespace demo
+} // namespace demo

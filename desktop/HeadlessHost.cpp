@@ -1,11 +1,11 @@
 #include "HeadlessHost.h"
 
-#include <cstdlib>
-
 #include "Host.h"
 #include "engine/base/Log.h"
 #include "engine/draw/GLRenderer.h"
 #include "engine/draw/OffscreenContext.h"
+
+#include <cstdlib>
 
 namespace host {
 
@@ -13,11 +13,13 @@ int runHeadless(const HostOptions& options, engine::Application& app, const std:
 {
     // Sound is still decoded and played, into SDL's silent device, unless told otherwise.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    std::unique_ptr<engine::OffscreenContext> context = engine::OffscreenContext::create(options.width, options.height);
+    std::unique_ptr<engine::OffscreenContext> context =
+        engine::OffscreenContext::create(options.width, options.height);
     if (!context) {
         return 1;
     }
-    engine::logInfo("headless: %dx%d on %s", options.width, options.height, context->getRendererName().c_str());
+    engine::logInfo("headless: %dx%d on %s", options.width, options.height,
+                    context->getRendererName().c_str());
     prepareEngine(options, defaultAssetsDir);
     if (!app.applicationDidFinishLaunching()) {
         engine::logError("headless: the application did not launch");
@@ -44,4 +46,4 @@ int runHeadless(const HostOptions& options, engine::Application& app, const std:
     return status;
 }
 
-}  // namespace host
+} // namespace host

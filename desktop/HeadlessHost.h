@@ -3,10 +3,10 @@
 // frames of exactly 1/60 s, then writing the last frame as a PNG.
 #pragma once
 
-#include <string>
-
 #include "HostOptions.h"
 #include "engine/scene/Application.h"
+
+#include <string>
 
 namespace host {
 
@@ -14,4 +14,4 @@ namespace host {
 // the application does not launch or the screenshot cannot be written.
 int runHeadless(const HostOptions& options, engine::Application& app, const std::string& defaultAssetsDir);
 
-}  // namespace host
+} // namespace host

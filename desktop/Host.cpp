@@ -56,4 +56,4 @@ void shutDownEngine()
     engine::SimpleAudioEngine::getInstance()->setBackend(nullptr);
 }
 
-}  // namespace host
+} // namespace host

@@ -2,12 +2,12 @@
 // launches, one frame (advance, then draw into the framebuffer bound now), and the orderly end.
 #pragma once
 
-#include <string>
-
 #include "HostOptions.h"
 #include "engine/draw/GLRenderer.h"
 #include "engine/draw/Image.h"
 #include "engine/scene/Application.h"
+
+#include <string>
 
 namespace host {
 
@@ -25,4 +25,4 @@ bool writeScreenshot(const engine::Image& frame, const std::string& path);
 // Drops the scene, its textures and the sound device while the GL context still lives.
 void shutDownEngine();
 
-}  // namespace host
+} // namespace host

@@ -21,11 +21,12 @@ bool parseCount(const std::string& text, long maximum, long& out)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 const char* hostUsage()
 {
-    return "usage: quillstone77 [--size WxH] [--assets DIR] [--frames N] [--screenshot FILE.png] [--headless]\n";
+    return "usage: quillstone77 [--size WxH] [--assets DIR] [--frames N] [--screenshot FILE.png] "
+           "[--headless]\n";
 }
 
 std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& arguments, std::string& error)
@@ -89,4 +90,4 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& argu
     return options;
 }
 
-}  // namespace host
+} // namespace host

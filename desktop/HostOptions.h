@@ -32,4 +32,4 @@ struct HostOptions {
 std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& arguments, std::string& error);
 const char* hostUsage();
 
-}  // namespace host
+} // namespace host

@@ -1,9 +1,9 @@
 // Build step: draws the demo's pictures and writes the demo atlas into the folder given.
+#include "DemoArt.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
-
-#include "DemoArt.h"
 
 int main(int argc, char** argv)
 {

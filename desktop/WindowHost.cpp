@@ -1,10 +1,5 @@
 #include "WindowHost.h"
 
-#include <SDL.h>
-
-#include <algorithm>
-#include <vector>
-
 #include "Host.h"
 #include "engine/base/Log.h"
 #include "engine/draw/DrawingSetup.h"
@@ -12,6 +7,10 @@
 #include "engine/draw/GLRenderer.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <vector>
 
 namespace host {
 namespace {
@@ -51,8 +50,8 @@ public:
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        m_window = SDL_CreateWindow("Quillstone77", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                    SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        m_window = SDL_CreateWindow("Quillstone77", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                    height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
         if (!m_window) {
             engine::logError("window: cannot open a %dx%d window (%s)", width, height, SDL_GetError());
             return false;
@@ -115,7 +114,7 @@ private:
     bool m_inBackground = false;
 };
 
-}  // namespace
+} // namespace
 
 int runInWindow(const HostOptions& options, engine::Application& app, const std::string& defaultAssetsDir)
 {
@@ -149,9 +148,7 @@ int runInWindow(const HostOptions& options, engine::Application& app, const std:
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
-            case SDL_QUIT:
-                running = false;
-                break;
+            case SDL_QUIT: running = false; break;
             case SDL_WINDOWEVENT:
                 switch (event.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED:
@@ -162,34 +159,33 @@ int runInWindow(const HostOptions& options, engine::Application& app, const std:
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    lifecycle.foreground();
-                    break;
-                case SDL_WINDOWEVENT_CLOSE:
-                    running = false;
-                    break;
-                default:
-                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: lifecycle.foreground(); break;
+                case SDL_WINDOWEVENT_CLOSE: running = false; break;
+                default: break;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
                     mouseDown = true;
                     touches->handleTouchesBegan(
-                        {window.finger(kMouseFinger, static_cast<float>(event.button.x), static_cast<float>(event.button.y))});
+                        {window.finger(kMouseFinger, static_cast<float>(event.button.x),
+                                       static_cast<float>(event.button.y))});
                 }
                 break;
             case SDL_MOUSEMOTION:
                 if (mouseDown && event.motion.which != SDL_TOUCH_MOUSEID) {
                     touches->handleTouchesMoved(
-                        {window.finger(kMouseFinger, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y))});
+                        {window.finger(kMouseFinger, static_cast<float>(event.motion.x),
+                                       static_cast<float>(event.motion.y))});
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (event.button.button == SDL_BUTTON_LEFT && mouseDown && event.button.which != SDL_TOUCH_MOUSEID) {
+                if (event.button.button == SDL_BUTTON_LEFT && mouseDown &&
+                    event.button.which != SDL_TOUCH_MOUSEID) {
                     mouseDown = false;
                     touches->handleTouchesEnded(
-                        {window.finger(kMouseFinger, static_cast<float>(event.button.x), static_cast<float>(event.button.y))});
+                        {window.finger(kMouseFinger, static_cast<float>(event.button.x),
+                                       static_cast<float>(event.button.y))});
                 }
                 break;
             case SDL_FINGERDOWN:
@@ -199,8 +195,8 @@ int runInWindow(const HostOptions& options, engine::Application& app, const std:
                 int windowH = 0;
                 SDL_GetWindowSize(window.get(), &windowW, &windowH);
                 int id = kFirstScreenFinger + static_cast<int>(event.tfinger.fingerId & 0xffff);
-                engine::TouchPoint point =
-                    window.finger(id, event.tfinger.x * static_cast<float>(windowW), event.tfinger.y * static_cast<float>(windowH));
+                engine::TouchPoint point = window.finger(id, event.tfinger.x * static_cast<float>(windowW),
+                                                         event.tfinger.y * static_cast<float>(windowH));
                 if (event.type == SDL_FINGERDOWN) {
                     touches->handleTouchesBegan({point});
                 } else if (event.type == SDL_FINGERMOTION) {
@@ -210,8 +206,7 @@ int runInWindow(const HostOptions& options, engine::Application& app, const std:
                 }
                 break;
             }
-            default:
-                break;
+            default: break;
             }
         }
         if (!running) {
@@ -245,7 +240,8 @@ int runInWindow(const HostOptions& options, engine::Application& app, const std:
 
         // Pace to the animation interval when there is no vsync to do it.
         double interval = engine::Director::getInstance()->getAnimationInterval();
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(ticksPerSecond);
+        double spent =
+            static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(ticksPerSecond);
         if (spent < interval) {
             SDL_Delay(static_cast<Uint32>((interval - spent) * 1000));
         }
@@ -264,4 +260,4 @@ int runInWindow(const HostOptions& options, engine::Application& app, const std:
     return status;
 }
 
-}  // namespace host
+} // namespace host

@@ -13,4 +13,4 @@ namespace host {
 // context can be made.
 int runInWindow(const HostOptions& options, engine::Application& app, const std::string& defaultAssetsDir);
 
-}  // namespace host
+} // namespace host

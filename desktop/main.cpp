@@ -1,13 +1,13 @@
 // quillstone77: the game on the desktop, in a window playing the phone or headless for pictures.
 // See HostOptions.h for the command line.
-#include <cstdio>
-#include <string>
-#include <vector>
-
 #include "DemoApplication.h"
 #include "HeadlessHost.h"
 #include "HostOptions.h"
 #include "WindowHost.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {

@@ -1,12 +1,12 @@
 #include "engine/draw/AtlasWriter.h"
 
+#include "engine/base/Log.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <numeric>
 #include <set>
-
-#include "engine/base/Log.h"
 
 namespace engine {
 namespace {
@@ -30,7 +30,7 @@ std::string escapeXml(const std::string& text)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 bool AtlasWriter::write(const std::string& directory, const std::string& baseName,
                         const std::vector<AtlasPicture>& pictures, int padding)
@@ -46,16 +46,19 @@ bool AtlasWriter::write(const std::string& directory, const std::string& baseNam
             return false;
         }
         stored.push_back(picture.rotated ? picture.image.rotatedClockwise() : picture.image);
-        area += static_cast<long long>(stored.back().getWidth() + padding) * (stored.back().getHeight() + padding);
+        area += static_cast<long long>(stored.back().getWidth() + padding) *
+                (stored.back().getHeight() + padding);
         widest = std::max(widest, stored.back().getWidth() + 2 * padding);
     }
 
     std::vector<std::size_t> order(pictures.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return stored[a].getHeight() > stored[b].getHeight(); });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return stored[a].getHeight() > stored[b].getHeight();
+    });
 
-    int sheetWidth = std::max(widest, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area)) * 1.2)));
+    int sheetWidth =
+        std::max(widest, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area)) * 1.2)));
     std::vector<Placement> placements(pictures.size());
     int x = padding;
     int y = padding;
@@ -91,8 +94,8 @@ bool AtlasWriter::write(const std::string& directory, const std::string& baseNam
         int w = upright.getWidth();
         int h = upright.getHeight();
         plist += "        <key>" + escapeXml(pictures[i].name) + "</key>\n        <dict>\n";
-        plist += "            <key>frame</key>\n            <string>{{" + std::to_string(placements[i].x) + "," +
-                 std::to_string(placements[i].y) + "},{" + std::to_string(w) + "," + std::to_string(h) +
+        plist += "            <key>frame</key>\n            <string>{{" + std::to_string(placements[i].x) +
+                 "," + std::to_string(placements[i].y) + "},{" + std::to_string(w) + "," + std::to_string(h) +
                  "}}</string>\n";
         plist += "            <key>offset</key>\n            <string>{0,0}</string>\n";
         plist += std::string("            <key>rotated</key>\n            ") +
@@ -116,4 +119,4 @@ bool AtlasWriter::write(const std::string& directory, const std::string& baseNam
     return true;
 }
 
-}  // namespace engine
+} // namespace engine

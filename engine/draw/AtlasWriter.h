@@ -3,10 +3,10 @@
 // atlas at build time and the tests' atlases at test time, so no binary picture is kept in the tree.
 #pragma once
 
+#include "engine/draw/Image.h"
+
 #include <string>
 #include <vector>
-
-#include "engine/draw/Image.h"
 
 namespace engine {
 
@@ -27,4 +27,4 @@ public:
                       const std::vector<AtlasPicture>& pictures, int padding = 2);
 };
 
-}  // namespace engine
+} // namespace engine

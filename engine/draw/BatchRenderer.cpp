@@ -1,8 +1,8 @@
 #include "engine/draw/BatchRenderer.h"
 
-#include <algorithm>
-
 #include "engine/base/Log.h"
+
+#include <algorithm>
 
 namespace engine {
 namespace {
@@ -39,7 +39,7 @@ Rect normalized(const Rect& r)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 BatchRenderer::BatchRenderer()
 {
@@ -78,8 +78,9 @@ void BatchRenderer::submitQuads(Texture2D* texture, BlendFunc blend, const Quad*
     static_assert(sizeof(Quad) == 4 * sizeof(Vertex), "a quad is four packed vertices");
     // The common case, one sprite joining the run before it, touches nothing but the copy.
     DrawCommand* open = m_openQuads;
-    if (count == 1 && open && texture == m_openTexture && blend == m_openBlend && open->clipSerial == m_clipSerial &&
-        open->vertexCount < kMaxVerticesPerCommand && m_vertexCount + 4 <= m_vertices.size()) {
+    if (count == 1 && open && texture == m_openTexture && blend == m_openBlend &&
+        open->clipSerial == m_clipSerial && open->vertexCount < kMaxVerticesPerCommand &&
+        m_vertexCount + 4 <= m_vertices.size()) {
         copyQuad(*quads, &m_vertices[m_vertexCount]);
         m_vertexCount += 4;
         open->vertexCount += 4;
@@ -91,12 +92,13 @@ void BatchRenderer::submitQuads(Texture2D* texture, BlendFunc blend, const Quad*
     submitQuadsSlowly(texture, blend, quads, count);
 }
 
-void BatchRenderer::submitQuadsSlowly(Texture2D* texture, BlendFunc blend, const Quad* quads, std::size_t count)
+void BatchRenderer::submitQuadsSlowly(Texture2D* texture, BlendFunc blend, const Quad* quads,
+                                      std::size_t count)
 {
     while (count > 0) {
         DrawCommand* command = m_openQuads;
-        if (!command || m_openTexture != texture || !(m_openBlend == blend) || command->clipSerial != m_clipSerial ||
-            command->vertexCount == kMaxVerticesPerCommand) {
+        if (!command || m_openTexture != texture || !(m_openBlend == blend) ||
+            command->clipSerial != m_clipSerial || command->vertexCount == kMaxVerticesPerCommand) {
             command = &startCommand(DrawCommand::Kind::Quads, texture, blend);
         }
         std::size_t room = (kMaxVerticesPerCommand - command->vertexCount) / 4;
@@ -117,7 +119,8 @@ void BatchRenderer::submitQuadsSlowly(Texture2D* texture, BlendFunc blend, const
 }
 
 void BatchRenderer::submitTriangles(Texture2D* texture, BlendFunc blend, const Vertex* vertices,
-                                    std::size_t vertexCount, const std::uint16_t* indices, std::size_t indexCount)
+                                    std::size_t vertexCount, const std::uint16_t* indices,
+                                    std::size_t indexCount)
 {
     if (vertexCount == 0 || indexCount == 0) {
         return;
@@ -194,4 +197,4 @@ void BatchRenderer::restoreClipStack(std::vector<Rect> stack)
     breakBatch();
 }
 
-}  // namespace engine
+} // namespace engine

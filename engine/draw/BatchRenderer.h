@@ -7,14 +7,14 @@
 // premultiplies its colour by its opacity (as sprites do), so the picture fades correctly.
 #pragma once
 
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/Renderer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
-
-#include "engine/base/Geometry.h"
-#include "engine/base/Ref.h"
-#include "engine/scene/Renderer.h"
 
 namespace engine {
 
@@ -100,4 +100,4 @@ private:
     std::size_t m_pendingLimit = SIZE_MAX;
 };
 
-}  // namespace engine
+} // namespace engine

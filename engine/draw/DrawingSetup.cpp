@@ -8,8 +8,9 @@ namespace engine::Drawing {
 
 void installImageLoader()
 {
-    TextureCache::getInstance()->setLoader(
-        [](const std::string& fullPath) -> RefPtr<Texture2D> { return GLTexture::createWithPngFile(fullPath); });
+    TextureCache::getInstance()->setLoader([](const std::string& fullPath) -> RefPtr<Texture2D> {
+        return GLTexture::createWithPngFile(fullPath);
+    });
 }
 
 void forgetGLObjects(GLRenderer* renderer)
@@ -24,4 +25,4 @@ void forgetGLObjects(GLRenderer* renderer)
     }
 }
 
-}  // namespace engine::Drawing
+} // namespace engine::Drawing

@@ -13,6 +13,6 @@ void installImageLoader();
 // The GL context is gone: every cached texture (and the renderer, when given) forgets its GL
 // objects and uploads again at its next draw. The pixels in memory are kept.
 void forgetGLObjects(GLRenderer* renderer);
-}  // namespace Drawing
+} // namespace Drawing
 
-}  // namespace engine
+} // namespace engine

@@ -4,7 +4,7 @@ namespace engine::GLContext {
 namespace {
 std::uint64_t g_lastGeneration = 0;
 bool g_alive = false;
-}  // namespace
+} // namespace
 
 void didCreate()
 {
@@ -12,10 +12,19 @@ void didCreate()
     g_alive = true;
 }
 
-void willDestroy() { g_alive = false; }
+void willDestroy()
+{
+    g_alive = false;
+}
 
-std::uint64_t currentGeneration() { return g_alive ? g_lastGeneration : 0; }
+std::uint64_t currentGeneration()
+{
+    return g_alive ? g_lastGeneration : 0;
+}
 
-bool isAlive() { return g_alive; }
+bool isAlive()
+{
+    return g_alive;
+}
 
-}  // namespace engine::GLContext
+} // namespace engine::GLContext

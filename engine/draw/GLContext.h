@@ -19,6 +19,6 @@ void willDestroy();
 // The generation now alive; 0 when no context is.
 std::uint64_t currentGeneration();
 bool isAlive();
-}  // namespace GLContext
+} // namespace GLContext
 
-}  // namespace engine
+} // namespace engine

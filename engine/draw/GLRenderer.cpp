@@ -1,15 +1,14 @@
 #include "engine/draw/GLRenderer.h"
 
-#include <GLES2/gl2.h>
+#include "engine/base/Log.h"
+#include "engine/draw/GLContext.h"
+#include "engine/draw/GLTexture.h"
 
+#include <GLES2/gl2.h>
 #include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
-
-#include "engine/base/Log.h"
-#include "engine/draw/GLContext.h"
-#include "engine/draw/GLTexture.h"
 
 namespace engine {
 namespace {
@@ -56,8 +55,8 @@ GLuint compileShader(GLenum kind, const char* source)
     if (ok != GL_TRUE) {
         char message[512] = {};
         glGetShaderInfoLog(shader, sizeof(message), nullptr, message);
-        logError("GLRenderer: %s shader does not compile: %s", kind == GL_VERTEX_SHADER ? "vertex" : "fragment",
-                 message);
+        logError("GLRenderer: %s shader does not compile: %s",
+                 kind == GL_VERTEX_SHADER ? "vertex" : "fragment", message);
         glDeleteShader(shader);
         return 0;
     }
@@ -96,7 +95,7 @@ GLuint linkProgram()
 
 GLRenderer* g_currentRenderer = nullptr;
 
-}  // namespace
+} // namespace
 
 GLRenderer::GLRenderer() = default;
 
@@ -190,7 +189,8 @@ bool GLRenderer::ensureGLObjects()
     const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::string name = rendererName ? rendererName : "";
     m_softwareRasteriser = name.find("llvmpipe") != std::string::npos ||
-                           name.find("softpipe") != std::string::npos || name.find("SwiftShader") != std::string::npos;
+                           name.find("softpipe") != std::string::npos ||
+                           name.find("SwiftShader") != std::string::npos;
     setFlushPolicy(m_flushPolicy);
 
     m_generation = generation;
@@ -201,7 +201,8 @@ bool GLRenderer::ensureGLObjects()
 void GLRenderer::setFlushPolicy(FlushPolicy policy)
 {
     m_flushPolicy = policy;
-    m_streaming = policy == FlushPolicy::Streaming || (policy == FlushPolicy::Automatic && m_softwareRasteriser);
+    m_streaming =
+        policy == FlushPolicy::Streaming || (policy == FlushPolicy::Automatic && m_softwareRasteriser);
     setPendingVertexLimit(m_streaming ? kStreamingVertices : 0);
 }
 
@@ -214,7 +215,8 @@ void GLRenderer::onPendingFull()
     }
 }
 
-bool GLRenderer::beginFrame(int viewportWidth, int viewportHeight, Size worldSize, std::optional<Color4B> clearColor)
+bool GLRenderer::beginFrame(int viewportWidth, int viewportHeight, Size worldSize,
+                            std::optional<Color4B> clearColor)
 {
     if (m_inFrame) {
         logWarning("GLRenderer: beginFrame inside a frame; closing the open one");
@@ -252,7 +254,8 @@ bool GLRenderer::beginFrame(int viewportWidth, int viewportHeight, Size worldSiz
     m_scissorOn = false;
     applyTarget(m_current);
     if (clearColor) {
-        glClearColor(clearColor->r / 255.0f, clearColor->g / 255.0f, clearColor->b / 255.0f, clearColor->a / 255.0f);
+        glClearColor(clearColor->r / 255.0f, clearColor->g / 255.0f, clearColor->b / 255.0f,
+                     clearColor->a / 255.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
     m_inFrame = true;
@@ -326,8 +329,8 @@ void GLRenderer::bindTexture(Texture2D* texture)
             return;
         }
     } else if (texture && !m_loggedPlaceholder) {
-        logWarning("GLRenderer: a %dx%d texture without pixels is drawn as flat colour", texture->getPixelsWide(),
-                   texture->getPixelsHigh());
+        logWarning("GLRenderer: a %dx%d texture without pixels is drawn as flat colour",
+                   texture->getPixelsWide(), texture->getPixelsHigh());
         m_loggedPlaceholder = true;
     }
     if (m_boundTexture != m_whiteTexture) {
@@ -385,13 +388,17 @@ void GLRenderer::execute(const DrawCommand& command)
 
     auto offset = static_cast<std::uintptr_t>(command.firstVertex) * sizeof(Vertex);
     const auto* base = reinterpret_cast<const std::uint8_t*>(offset);
-    glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, position));
-    glVertexAttribPointer(kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, color));
-    glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
+    glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          base + offsetof(Vertex, position));
+    glVertexAttribPointer(kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          base + offsetof(Vertex, color));
+    glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          base + offsetof(Vertex, u));
 
     if (command.kind == DrawCommand::Kind::Quads) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndexBuffer);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.getQuadCount() * 6), GL_UNSIGNED_SHORT, nullptr);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.getQuadCount() * 6), GL_UNSIGNED_SHORT,
+                       nullptr);
         m_stats.quads += command.getQuadCount();
         m_stats.triangles += command.getQuadCount() * 2;
     } else {
@@ -446,7 +453,8 @@ bool GLRenderer::beginRenderTarget(RenderTarget* target, Size worldSize, std::op
         m_scissorOn = false;
     }
     if (clearColor) {
-        glClearColor(clearColor->r / 255.0f, clearColor->g / 255.0f, clearColor->b / 255.0f, clearColor->a / 255.0f);
+        glClearColor(clearColor->r / 255.0f, clearColor->g / 255.0f, clearColor->b / 255.0f,
+                     clearColor->a / 255.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
     m_openedFrameForTarget.push_back(startedFrame);
@@ -488,4 +496,4 @@ Image GLRenderer::readPixels(int x, int y, int width, int height)
     return image;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -12,14 +12,14 @@
 // made headless) draws as flat colour too.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <vector>
-
 #include "engine/base/Geometry.h"
 #include "engine/draw/BatchRenderer.h"
 #include "engine/draw/Image.h"
 #include "engine/draw/RenderTarget.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace engine {
 
@@ -134,4 +134,4 @@ private:
     FrameStats m_lastStats;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -1,11 +1,10 @@
 #include "engine/draw/GLTexture.h"
 
-#include <GLES2/gl2.h>
-
-#include <algorithm>
-
 #include "engine/base/Log.h"
 #include "engine/draw/GLContext.h"
+
+#include <GLES2/gl2.h>
+#include <algorithm>
 
 namespace engine {
 
@@ -118,9 +117,10 @@ unsigned GLTexture::prepareForDrawing()
     if (m_dirtyTop < m_dirtyBottom && !m_drawnOnGPU) {
         // Whole rows are contiguous in memory, which is all GLES2's unpack state can describe.
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        const std::uint8_t* rows = m_image.getData() + static_cast<std::size_t>(m_dirtyTop) * m_image.getWidth() * 4;
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, m_dirtyTop, m_image.getWidth(), m_dirtyBottom - m_dirtyTop, GL_RGBA,
-                        GL_UNSIGNED_BYTE, rows);
+        const std::uint8_t* rows =
+            m_image.getData() + static_cast<std::size_t>(m_dirtyTop) * m_image.getWidth() * 4;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, m_dirtyTop, m_image.getWidth(), m_dirtyBottom - m_dirtyTop,
+                        GL_RGBA, GL_UNSIGNED_BYTE, rows);
         ++m_uploadCount;
     }
     m_dirtyTop = m_dirtyBottom = 0;
@@ -133,4 +133,4 @@ unsigned GLTexture::prepareForDrawing()
     return m_name;
 }
 
-}  // namespace engine
+} // namespace engine

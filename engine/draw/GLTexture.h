@@ -7,12 +7,12 @@
 // atlas: `updateRegion`) or drawn into on the GPU (a render target's colour buffer).
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include "engine/base/Ref.h"
 #include "engine/draw/Image.h"
 #include "engine/scene/Renderer.h"
+
+#include <cstdint>
+#include <string>
 
 namespace engine {
 
@@ -69,4 +69,4 @@ private:
     unsigned m_uploadCount = 0;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -1,14 +1,13 @@
 #include "engine/draw/Image.h"
 
-#include <png.h>
+#include "engine/base/Log.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-
-#include "engine/base/Log.h"
+#include <png.h>
 
 namespace engine {
 
@@ -35,7 +34,8 @@ std::optional<Image> Image::decodePng(std::string_view bytes, bool premultiply, 
         return std::nullopt;
     }
     if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
-        logError("Image: %s is %ux%u pixels, outside 1..%d", origin.c_str(), image.width, image.height, kMaxSide);
+        logError("Image: %s is %ux%u pixels, outside 1..%d", origin.c_str(), image.width, image.height,
+                 kMaxSide);
         png_image_free(&image);
         return std::nullopt;
     }
@@ -183,4 +183,4 @@ void Image::premultiplyAlpha()
     }
 }
 
-}  // namespace engine
+} // namespace engine

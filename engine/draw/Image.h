@@ -3,14 +3,14 @@
 // alpha (the engine draws with premultiplied blending), unless asked otherwise.
 #pragma once
 
+#include "engine/base/Geometry.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/base/Geometry.h"
 
 namespace engine {
 
@@ -65,4 +65,4 @@ private:
     std::vector<std::uint8_t> m_pixels;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -1,13 +1,12 @@
 #include "engine/draw/OffscreenContext.h"
 
+#include "engine/base/Log.h"
+#include "engine/draw/GLContext.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
-
 #include <cstring>
-
-#include "engine/base/Log.h"
-#include "engine/draw/GLContext.h"
 
 namespace engine {
 namespace {
@@ -37,7 +36,8 @@ EGLDisplay openDisplay()
         auto getPlatformDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (getPlatformDisplay) {
-            EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+            EGLDisplay display =
+                getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
             if (display != EGL_NO_DISPLAY) {
                 return display;
             }
@@ -46,7 +46,7 @@ EGLDisplay openDisplay()
     return eglGetDisplay(EGL_DEFAULT_DISPLAY);
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<OffscreenContext> OffscreenContext::create(int pixelsWide, int pixelsHigh)
 {
@@ -78,9 +78,18 @@ bool OffscreenContext::init(int pixelsWide, int pixelsHigh)
         return false;
     }
     bool surfaceless = hasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
-    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                       EGL_RED_SIZE,        8,                   EGL_GREEN_SIZE,   8,
-                                       EGL_BLUE_SIZE,       8,                   EGL_ALPHA_SIZE,   8,
+    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_ES2_BIT,
+                                       EGL_SURFACE_TYPE,
+                                       EGL_PBUFFER_BIT,
+                                       EGL_RED_SIZE,
+                                       8,
+                                       EGL_GREEN_SIZE,
+                                       8,
+                                       EGL_BLUE_SIZE,
+                                       8,
+                                       EGL_ALPHA_SIZE,
+                                       8,
                                        EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configCount = 0;
@@ -188,4 +197,4 @@ std::string OffscreenContext::getRendererName() const
     return name ? name : "";
 }
 
-}  // namespace engine
+} // namespace engine

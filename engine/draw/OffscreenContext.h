@@ -5,10 +5,10 @@
 // Only one context is meant to live at a time (see GLContext.h). Main thread only.
 #pragma once
 
+#include "engine/draw/Image.h"
+
 #include <memory>
 #include <string>
-
-#include "engine/draw/Image.h"
 
 namespace engine {
 
@@ -44,4 +44,4 @@ private:
     int m_height = 0;
 };
 
-}  // namespace engine
+} // namespace engine

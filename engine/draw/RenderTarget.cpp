@@ -1,9 +1,9 @@
 #include "engine/draw/RenderTarget.h"
 
-#include <GLES2/gl2.h>
-
 #include "engine/base/Log.h"
 #include "engine/draw/GLContext.h"
+
+#include <GLES2/gl2.h>
 
 namespace engine {
 
@@ -46,7 +46,8 @@ unsigned RenderTarget::prepareFramebuffer()
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        logError("RenderTarget: %dx%d framebuffer incomplete (0x%x)", getPixelsWide(), getPixelsHigh(), status);
+        logError("RenderTarget: %dx%d framebuffer incomplete (0x%x)", getPixelsWide(), getPixelsHigh(),
+                 status);
         glDeleteFramebuffers(1, &m_framebuffer);
         m_framebuffer = 0;
         return 0;
@@ -55,4 +56,4 @@ unsigned RenderTarget::prepareFramebuffer()
     return m_framebuffer;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -7,10 +7,10 @@
 // colour). The framebuffer is made at the first draw (a GL context must be current then).
 #pragma once
 
-#include <cstdint>
-
 #include "engine/base/Ref.h"
 #include "engine/draw/GLTexture.h"
+
+#include <cstdint>
 
 namespace engine {
 
@@ -26,7 +26,11 @@ public:
 
     // The GL framebuffer, made (with its texture) when needed; 0 when GL refused (logged).
     unsigned prepareFramebuffer();
-    void forgetGLObject() { m_framebuffer = 0; m_generation = 0; }
+    void forgetGLObject()
+    {
+        m_framebuffer = 0;
+        m_generation = 0;
+    }
 
 private:
     explicit RenderTarget(RefPtr<GLTexture> texture) : m_texture(std::move(texture)) {}
@@ -36,4 +40,4 @@ private:
     std::uint64_t m_generation = 0;
 };
 
-}  // namespace engine
+} // namespace engine

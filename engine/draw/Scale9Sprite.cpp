@@ -1,13 +1,14 @@
 #include "engine/draw/Scale9Sprite.h"
 
-#include <algorithm>
-
 #include "engine/base/Log.h"
 #include "engine/scene/SpriteFrameCache.h"
 
+#include <algorithm>
+
 namespace engine {
 
-RefPtr<Scale9Sprite> Scale9Sprite::createWithSpriteFrameName(const std::string& frameName, const Rect& capInsets)
+RefPtr<Scale9Sprite> Scale9Sprite::createWithSpriteFrameName(const std::string& frameName,
+                                                             const Rect& capInsets)
 {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
     if (!frame) {
@@ -22,7 +23,8 @@ RefPtr<Scale9Sprite> Scale9Sprite::createWithSpriteFrameName(const std::string& 
     return createWithSpriteFrameName(frameName, Rect());
 }
 
-RefPtr<Scale9Sprite> Scale9Sprite::createWithSpriteFrame(const RefPtr<SpriteFrame>& frame, const Rect& capInsets)
+RefPtr<Scale9Sprite> Scale9Sprite::createWithSpriteFrame(const RefPtr<SpriteFrame>& frame,
+                                                         const Rect& capInsets)
 {
     RefPtr<Scale9Sprite> sprite = makeRef<Scale9Sprite>();
     if (!sprite->initWithSpriteFrame(frame, capInsets)) {
@@ -92,7 +94,8 @@ BlendFunc Scale9Sprite::getBlendFunc() const
         return m_blendFunc;
     }
     Texture2D* texture = m_frame ? m_frame->getTexture() : nullptr;
-    return (texture && texture->hasPremultipliedAlpha()) ? BlendFunc::premultiplied() : BlendFunc::straightAlpha();
+    return (texture && texture->hasPremultipliedAlpha()) ? BlendFunc::premultiplied()
+                                                         : BlendFunc::straightAlpha();
 }
 
 namespace {
@@ -107,7 +110,8 @@ struct Cuts {
 Cuts cutAxis(float pictureLength, float capStart, float centreLength, float drawnLength, bool useDefault)
 {
     float start = useDefault ? pictureLength / 3 : std::clamp(capStart, 0.0f, pictureLength);
-    float end = useDefault ? pictureLength * 2 / 3 : std::clamp(capStart + centreLength, start, pictureLength);
+    float end =
+        useDefault ? pictureLength * 2 / 3 : std::clamp(capStart + centreLength, start, pictureLength);
     float firstCap = start;
     float lastCap = pictureLength - end;
     float drawnFirst = firstCap;
@@ -130,7 +134,7 @@ Cuts cutAxis(float pictureLength, float capStart, float centreLength, float draw
     return cuts;
 }
 
-}  // namespace
+} // namespace
 
 int Scale9Sprite::makeQuads(const AffineTransform& nodeToWorld, Quad* out) const
 {
@@ -142,11 +146,13 @@ int Scale9Sprite::makeQuads(const AffineTransform& nodeToWorld, Quad* out) const
     if (picture.width <= 0 || picture.height <= 0 || drawn.width <= 0 || drawn.height <= 0) {
         return 0;
     }
-    bool useDefault = m_capInsets.size.width <= 0 && m_capInsets.size.height <= 0 && m_capInsets.origin.x <= 0 &&
-                      m_capInsets.origin.y <= 0;
-    Cuts columns = cutAxis(picture.width, m_capInsets.origin.x, m_capInsets.size.width, drawn.width, useDefault);
+    bool useDefault = m_capInsets.size.width <= 0 && m_capInsets.size.height <= 0 &&
+                      m_capInsets.origin.x <= 0 && m_capInsets.origin.y <= 0;
+    Cuts columns =
+        cutAxis(picture.width, m_capInsets.origin.x, m_capInsets.size.width, drawn.width, useDefault);
     // Rows are cut from the picture's top; the drawn rows are counted from the bottom (y up).
-    Cuts rowsFromTop = cutAxis(picture.height, m_capInsets.origin.y, m_capInsets.size.height, drawn.height, useDefault);
+    Cuts rowsFromTop =
+        cutAxis(picture.height, m_capInsets.origin.y, m_capInsets.size.height, drawn.height, useDefault);
 
     Texture2D* texture = m_frame->getTexture();
     float textureWide = texture ? static_cast<float>(texture->getPixelsWide()) : 1;
@@ -212,4 +218,4 @@ void Scale9Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
     }
 }
 
-}  // namespace engine
+} // namespace engine

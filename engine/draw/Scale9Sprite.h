@@ -12,23 +12,25 @@
 // Colour and opacity are the node's and multiply the picture, as for sprites. Anchor (0.5, 0.5).
 #pragma once
 
-#include <string>
-
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Renderer.h"
 #include "engine/scene/SpriteFrame.h"
 
+#include <string>
+
 namespace engine {
 
 class Scale9Sprite : public Node {
 public:
     // Null, with one log line, when the sprite-frame cache has no frame of that name.
-    static RefPtr<Scale9Sprite> createWithSpriteFrameName(const std::string& frameName, const Rect& capInsets);
+    static RefPtr<Scale9Sprite> createWithSpriteFrameName(const std::string& frameName,
+                                                          const Rect& capInsets);
     static RefPtr<Scale9Sprite> createWithSpriteFrameName(const std::string& frameName);
     // Null, with one log line, for a null frame.
-    static RefPtr<Scale9Sprite> createWithSpriteFrame(const RefPtr<SpriteFrame>& frame, const Rect& capInsets);
+    static RefPtr<Scale9Sprite> createWithSpriteFrame(const RefPtr<SpriteFrame>& frame,
+                                                      const Rect& capInsets);
     static RefPtr<Scale9Sprite> createWithSpriteFrame(const RefPtr<SpriteFrame>& frame);
 
     Scale9Sprite();
@@ -65,4 +67,4 @@ private:
     BlendFunc m_blendFunc = BlendFunc::premultiplied();
 };
 
-}  // namespace engine
+} // namespace engine

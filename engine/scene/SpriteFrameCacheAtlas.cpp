@@ -35,13 +35,6 @@
 // loaded (2 for the "iphonehd" art). Without an image loader (headless tests), or when the PNG
 // cannot be loaded, the frames get a placeholder texture of the metadata size, so the game's
 // layout is the same with or without pictures.
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
@@ -49,6 +42,13 @@
 #include "engine/files/PlistReader.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -79,7 +79,8 @@ bool parseBraced(std::string_view text, std::size_t count, float* out)
                 return false;
             }
             std::string number;
-            while (i < text.size() && std::string_view("0123456789+-.eE").find(text[i]) != std::string_view::npos) {
+            while (i < text.size() &&
+                   std::string_view("0123456789+-.eE").find(text[i]) != std::string_view::npos) {
                 number += text[i++];
             }
             if (number.empty()) {
@@ -196,7 +197,7 @@ bool parseFrame(const std::string& name, Ref* value, ParsedFrame& frame, std::st
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
 {
@@ -283,7 +284,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
     for (const ParsedFrame& frame : parsed) {
         float w = frame.rotated ? frame.rect.size.height : frame.rect.size.width;
         float h = frame.rotated ? frame.rect.size.width : frame.rect.size.height;
-        if (frame.rect.origin.x + w > texture->getPixelsWide() || frame.rect.origin.y + h > texture->getPixelsHigh()) {
+        if (frame.rect.origin.x + w > texture->getPixelsWide() ||
+            frame.rect.origin.y + h > texture->getPixelsHigh()) {
             if (skipped++ == 0) {
                 firstSkipped = "\"" + frame.name + "\": outside the texture";
             }
@@ -296,11 +298,11 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
         }
     }
     if (skipped > 0) {
-        logWarning("SpriteFrameCache: atlas \"%s\": skipped %zu unusable frame(s), first %s", plist.c_str(), skipped,
-                   firstSkipped.c_str());
+        logWarning("SpriteFrameCache: atlas \"%s\": skipped %zu unusable frame(s), first %s", plist.c_str(),
+                   skipped, firstSkipped.c_str());
     }
     markAtlasLoaded(plist);
     return true;
 }
 
-}  // namespace engine
+} // namespace engine

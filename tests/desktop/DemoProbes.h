@@ -2,28 +2,29 @@
 // take pictures of the running program (headless and in a window).
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <string>
-#include <vector>
-
 #include "DemoArt.h"
 #include "DemoScene.h"
 #include "engine/draw/Image.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace desktoptest {
 
 struct Probe {
     const char* what;
-    engine::Vec2 point;  // design points, y up
+    engine::Vec2 point; // design points, y up
     engine::Color4B expected;
 };
 
 // Straight "over" of a translucent colour on an opaque one.
 inline engine::Color4B over(engine::Color4B top, engine::Color4B bottom)
 {
-    auto mix = [&](int t, int b) { return static_cast<std::uint8_t>((t * top.a + b * (255 - top.a) + 127) / 255); };
+    auto mix = [&](int t, int b) {
+        return static_cast<std::uint8_t>((t * top.a + b * (255 - top.a) + 127) / 255);
+    };
     return {mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), 255};
 }
 
@@ -62,8 +63,8 @@ inline void expectStillProbes(const engine::Image& picture)
         EXPECT_TRUE(close(actual.r, probe.expected.r) && close(actual.g, probe.expected.g) &&
                     close(actual.b, probe.expected.b) && actual.a == 255)
             << "(" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b) << "," << int(actual.a)
-            << ") where (" << int(probe.expected.r) << "," << int(probe.expected.g) << "," << int(probe.expected.b)
-            << ") belongs";
+            << ") where (" << int(probe.expected.r) << "," << int(probe.expected.g) << ","
+            << int(probe.expected.b) << ") belongs";
     }
 }
 
@@ -75,4 +76,4 @@ inline int run(const std::string& command)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace desktoptest
+} // namespace desktoptest

@@ -1,11 +1,10 @@
 // The program's headless pictures: EGL on Mesa's surfaceless platform, no display.
-#include <gtest/gtest.h>
-
-#include <optional>
-
 #include "DemoProbes.h"
 #include "TestSupport.h"
 #include "engine/draw/Image.h"
+
+#include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -13,7 +12,8 @@ TEST(HeadlessGLPicture, TheDemoScreenshotShowsTheDemo)
 {
     quilltest::TempDir dir;
     std::string shot = dir.file("demo.png");
-    ASSERT_EQ(desktoptest::run(std::string(QUILLSTONE77) + " --headless --frames 60 --screenshot " + shot), 0);
+    ASSERT_EQ(desktoptest::run(std::string(QUILLSTONE77) + " --headless --frames 60 --screenshot " + shot),
+              0);
     std::optional<engine::Image> picture = engine::Image::loadPngFile(shot, false);
     ASSERT_TRUE(picture);
     desktoptest::expectStillProbes(*picture);
@@ -23,7 +23,8 @@ TEST(HeadlessGLPicture, TheSizeFlagSetsThePictureSize)
 {
     quilltest::TempDir dir;
     std::string shot = dir.file("small.png");
-    ASSERT_EQ(desktoptest::run(std::string(QUILLSTONE77) + " --headless --size 320x568 --frames 2 --screenshot " + shot),
+    ASSERT_EQ(desktoptest::run(std::string(QUILLSTONE77) +
+                               " --headless --size 320x568 --frames 2 --screenshot " + shot),
               0);
     std::optional<engine::Image> picture = engine::Image::loadPngFile(shot, false);
     ASSERT_TRUE(picture);
@@ -36,15 +37,16 @@ TEST(HeadlessGLPicture, TheSizeFlagSetsThePictureSize)
 
 TEST(HeadlessGLPicture, BadCommandLinesAndUnwritableFilesFail)
 {
-    const char* const bad[] = {"--frames 0", "--frames -3", "--frames many", "--size 640", "--size 0x10",
-                               "--screenshot", "--bogus"};
+    const char* const bad[] = {"--frames 0",  "--frames -3",  "--frames many", "--size 640",
+                               "--size 0x10", "--screenshot", "--bogus"};
     for (const char* arguments : bad) {
         SCOPED_TRACE(arguments);
-        EXPECT_EQ(desktoptest::run(std::string(QUILLSTONE77) + " --headless " + arguments + " 2>/dev/null"), 2);
+        EXPECT_EQ(desktoptest::run(std::string(QUILLSTONE77) + " --headless " + arguments + " 2>/dev/null"),
+                  2);
     }
     EXPECT_EQ(desktoptest::run(std::string(QUILLSTONE77) +
                                " --headless --frames 1 --screenshot /nonexistent/folder/x.png 2>/dev/null"),
               1);
 }
 
-}  // namespace
+} // namespace

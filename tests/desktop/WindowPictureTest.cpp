@@ -1,12 +1,11 @@
 // The real window: the program opened under a virtual X display (Xvfb), drawing through SDL2's
 // OpenGL ES 2 context, and the frame it showed read back.
-#include <gtest/gtest.h>
-
-#include <optional>
-
 #include "DemoProbes.h"
 #include "TestSupport.h"
 #include "engine/draw/Image.h"
+
+#include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -25,4 +24,4 @@ TEST(DisplayWindow, TheWindowShowsTheSamePictureAsTheHeadlessRun)
     desktoptest::expectStillProbes(*picture);
 }
 
-}  // namespace
+} // namespace

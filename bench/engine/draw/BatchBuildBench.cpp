@@ -8,23 +8,23 @@
 //
 // Only `quill_build_batch` is meant to be counted (callgrind --toggle-collect=quill_build_batch).
 // Prints `name: value` lines so a plain run shows what was built.
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <vector>
-
 #include "engine/draw/BatchRenderer.h"
 #include "engine/draw/GLTexture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
 namespace {
 
 enum class Mode { Moving, Static, Submit };
 
-}  // namespace
+} // namespace
 
 // One frame's batch. Kept out of line and unmangled so callgrind can count it alone.
 extern "C" __attribute__((noinline)) void quill_build_batch(engine::Node* root, engine::BatchRenderer* batch,

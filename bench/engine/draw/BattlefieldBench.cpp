@@ -1,17 +1,16 @@
 // Visit-and-batch cost of a battlefield-like screen per frame, and its draw calls: CPU alone (the
 // batch built and thrown away) and with the GL renderer drawing it offscreen (Mesa llvmpipe).
 // Prints `name: value` lines.
-#include <GLES2/gl2.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <vector>
-
 #include "BattlefieldScene.h"
 #include "engine/draw/BatchRenderer.h"
 #include "engine/draw/GLRenderer.h"
 #include "engine/draw/OffscreenContext.h"
+
+#include <GLES2/gl2.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -25,7 +24,8 @@ double microseconds(Steady::duration d)
 // Texture changes in submission order, counted apart from the batcher.
 class RunCounter : public engine::Renderer {
 public:
-    void submitQuads(engine::Texture2D* texture, engine::BlendFunc blend, const engine::Quad*, std::size_t) override
+    void submitQuads(engine::Texture2D* texture, engine::BlendFunc blend, const engine::Quad*,
+                     std::size_t) override
     {
         if (runs == 0 || texture != m_last || !(blend == m_blend)) {
             ++runs;
@@ -48,8 +48,7 @@ private:
 };
 
 // The median of `rounds` timings of `frames` frames, per frame.
-template <typename Frame>
-double medianMicrosecondsPerFrame(int rounds, int frames, Frame frame)
+template <typename Frame> double medianMicrosecondsPerFrame(int rounds, int frames, Frame frame)
 {
     std::vector<double> samples;
     int counter = 0;
@@ -64,7 +63,7 @@ double medianMicrosecondsPerFrame(int rounds, int frames, Frame frame)
     return samples[samples.size() / 2];
 }
 
-}  // namespace
+} // namespace
 
 int main()
 {

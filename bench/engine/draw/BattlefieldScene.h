@@ -4,8 +4,6 @@
 // the screen uses (background, figures, buttons, plates, text).
 #pragma once
 
-#include <vector>
-
 #include "engine/draw/GLTexture.h"
 #include "engine/draw/Image.h"
 #include "engine/draw/Scale9Sprite.h"
@@ -13,6 +11,8 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
+
+#include <vector>
 
 namespace drawbench {
 
@@ -72,17 +72,16 @@ inline Battlefield makeBattlefield()
     }
     // Two HUD plates, then the texts on them.
     for (int i = 0; i < 2; ++i) {
-        RefPtr<engine::Scale9Sprite> plate =
-            engine::Scale9Sprite::createWithSpriteFrame(engine::SpriteFrame::create(ui, Rect(0, 0, 640, 92)),
-                                                        Rect(10, 9, 300, 28));
+        RefPtr<engine::Scale9Sprite> plate = engine::Scale9Sprite::createWithSpriteFrame(
+            engine::SpriteFrame::create(ui, Rect(0, 0, 640, 92)), Rect(10, 9, 300, 28));
         plate->setPreferredSize(engine::Size(300, 46));
         plate->setPosition(160, 450.0f - i * 50);
         field.root->addChild(plate, 30);
         ++field.nineSliceCount;
     }
     for (int i = 0; i < 10; ++i) {
-        sprite(glyphs, Rect(0, static_cast<float>(i) * 16, 120, 14), Vec2(80.0f + (i % 2) * 150, 455.0f - (i / 2) * 25),
-               40);
+        sprite(glyphs, Rect(0, static_cast<float>(i) * 16, 120, 14),
+               Vec2(80.0f + (i % 2) * 150, 455.0f - (i / 2) * 25), 40);
         --field.spriteCount;
         ++field.labelCount;
     }
@@ -98,4 +97,4 @@ inline void moveFigures(Battlefield& field, int frame)
     }
 }
 
-}  // namespace drawbench
+} // namespace drawbench

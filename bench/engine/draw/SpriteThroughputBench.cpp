@@ -3,16 +3,6 @@
 // SDL2's own renderer (SDL_Renderer on its GLES2 driver with batching on, SDL's offscreen video
 // driver), both on the same Mesa GLES2 driver. Each frame moves every sprite, draws, and waits
 // for the pixels (glFinish). Prints `name: value` lines: the median frame time of each, the ratio.
-#include <GLES2/gl2.h>
-#include <SDL.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
-#include <vector>
-
 #include "engine/base/Random.h"
 #include "engine/draw/GLRenderer.h"
 #include "engine/draw/GLTexture.h"
@@ -20,6 +10,15 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
+
+#include <GLES2/gl2.h>
+#include <SDL.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -160,7 +159,8 @@ double runSdl(std::string& rendererName)
     SDL_RendererInfo info;
     SDL_GetRendererInfo(sdl, &info);
     rendererName = info.name;
-    SDL_Texture* texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
+    SDL_Texture* texture =
+        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
     std::vector<std::uint8_t> pixels = spritePixels(false);
     SDL_UpdateTexture(texture, nullptr, pixels.data(), kSide * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -171,7 +171,8 @@ double runSdl(std::string& rendererName)
         SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
         SDL_RenderClear(sdl);
         for (int i = 0; i < kSprites; ++i) {
-            SDL_FRect destination{flock.x[i], flock.y[i], static_cast<float>(kSide), static_cast<float>(kSide)};
+            SDL_FRect destination{flock.x[i], flock.y[i], static_cast<float>(kSide),
+                                  static_cast<float>(kSide)};
             SDL_RenderCopyF(sdl, texture, nullptr, &destination);
         }
         SDL_RenderFlush(sdl);
@@ -185,7 +186,7 @@ double runSdl(std::string& rendererName)
     return ms;
 }
 
-}  // namespace
+} // namespace
 
 int main()
 {

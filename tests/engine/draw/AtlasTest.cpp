@@ -1,13 +1,12 @@
 // Reading sprite atlases into the sprite-frame cache, with and without pictures.
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "DrawTestSupport.h"
 #include "TestSupport.h"
 #include "engine/draw/DrawingSetup.h"
 #include "engine/draw/GLTexture.h"
 #include "engine/scene/SpriteFrameCache.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 using engine::Color4B;
 using engine::Rect;
@@ -30,9 +29,8 @@ std::string entry(const std::string& name, const std::string& body)
     return "<key>" + name + "</key><dict>" + body + "</dict>";
 }
 
-const std::string kMetadata =
-    "<key>format</key><integer>2</integer><key>size</key><string>{256,128}</string>"
-    "<key>textureFileName</key><string>sheet.png</string>";
+const std::string kMetadata = "<key>format</key><integer>2</integer><key>size</key><string>{256,128}</string>"
+                              "<key>textureFileName</key><string>sheet.png</string>";
 
 class Atlases : public drawtest::EngineTest {
 protected:
@@ -104,7 +102,7 @@ TEST_F(Atlases, WithTheImageLoaderFramesShowTheirOwnPixels)
 {
     engine::Drawing::installImageLoader();
     engine::Image upright(6, 4, drawtest::kBlue);
-    upright.setPixel(0, 0, drawtest::kRed);  // marks the top-left corner
+    upright.setPixel(0, 0, drawtest::kRed); // marks the top-left corner
     ASSERT_TRUE(writeAtlas("pics", {{"flat.png", framed(10, 8, drawtest::kGreen, drawtest::kWhite), false},
                                     {"marked.png", upright, true}}));
     ASSERT_TRUE(cache()->addSpriteFramesWithFile("pics.plist"));
@@ -150,7 +148,7 @@ TEST_F(Atlases, MalformedFilesAreRefusedWithOneLogLine)
 {
     struct Case {
         const char* name;
-        const char* contents;  // null: no file at all
+        const char* contents; // null: no file at all
     };
     const Case cases[] = {
         {"missing.plist", nullptr},
@@ -182,8 +180,10 @@ TEST_F(Atlases, UnusableEntriesAreSkippedAndTheRestKept)
         entry("empty.png", "<key>frame</key><string>{{0,0},{0,5}}</string>"),
         entry("negative.png", "<key>frame</key><string>{{-4,0},{5,5}}</string>"),
         entry("outside.png", "<key>frame</key><string>{{250,0},{10,10}}</string>"),
-        entry("outside-turned.png", "<key>frame</key><string>{{0,120},{20,4}}</string><key>rotated</key><true/>"),
-        entry("bad-offset.png", "<key>frame</key><string>{{0,0},{4,4}}</string><key>offset</key><string>x</string>"),
+        entry("outside-turned.png",
+              "<key>frame</key><string>{{0,120},{20,4}}</string><key>rotated</key><true/>"),
+        entry("bad-offset.png",
+              "<key>frame</key><string>{{0,0},{4,4}}</string><key>offset</key><string>x</string>"),
         "<key>not-a-dict.png</key><string>{{0,0},{4,4}}</string>",
     };
     std::string frames = entry("good.png", "<key>frame</key><string>{{0,0},{4,4}}</string>");
@@ -204,7 +204,8 @@ TEST_F(Atlases, TheTextureDefaultsToThePlistsOwnNameBesideIt)
     engine::Drawing::installImageLoader();
     engine::FileUtils::getInstance()->setSearchPaths({"iphonehd"});
     std::filesystem::create_directories(m_dir.path() / "iphonehd");
-    ASSERT_TRUE(engine::AtlasWriter::write(file("iphonehd"), "named", {{"n.png", engine::Image(4, 6, drawtest::kRed)}}));
+    ASSERT_TRUE(engine::AtlasWriter::write(file("iphonehd"), "named",
+                                           {{"n.png", engine::Image(4, 6, drawtest::kRed)}}));
     // Drop the texture name: the reader must find "named.png" beside "named.plist".
     std::string text = quilltest::readFile(file("iphonehd/named.plist"));
     std::size_t key = text.find("<key>textureFileName</key>");
@@ -221,4 +222,4 @@ TEST_F(Atlases, TheTextureDefaultsToThePlistsOwnNameBesideIt)
     EXPECT_EQ(frame->getOriginalSize(), Size(2, 3));
 }
 
-}  // namespace
+} // namespace

@@ -1,14 +1,13 @@
 // Turning submissions into draw commands: one per run of sprites sharing texture, blend and clip.
 #include "engine/draw/BatchRenderer.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "DrawTestSupport.h"
 #include "TestSupport.h"
 #include "engine/scene/Sprite.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using engine::BatchRenderer;
 using engine::BlendFunc;
@@ -59,8 +58,9 @@ TEST_F(Batching, ARunSharingTextureAndBlendIsOneCommand)
         BatchRenderer renderer;
         for (const Step& step : c.steps) {
             Quad quad;
-            renderer.submitQuads(texture(step.texture), step.additive ? BlendFunc::additive() : BlendFunc::premultiplied(),
-                                 &quad, 1);
+            renderer.submitQuads(texture(step.texture),
+                                 step.additive ? BlendFunc::additive() : BlendFunc::premultiplied(), &quad,
+                                 1);
         }
         std::vector<std::uint32_t> quads;
         std::uint32_t nextVertex = 0;
@@ -86,7 +86,8 @@ TEST_F(Batching, TheSceneGraphIsBatchedInZOrder)
     };
     const Child children[] = {{'A', 0, 1}, {'A', 2, 3}, {'B', 1, 2}, {'A', -1, 0}};
     for (const Child& child : children) {
-        RefPtr<Sprite> sprite = Sprite::createWithTexture(m_textures[child.texture == 'A' ? 0 : 1], Rect(0, 0, 2, 2));
+        RefPtr<Sprite> sprite =
+            Sprite::createWithTexture(m_textures[child.texture == 'A' ? 0 : 1], Rect(0, 0, 2, 2));
         ASSERT_TRUE(sprite);
         sprite->setPosition(child.x * 10, 0);
         root->addChild(sprite, child.z);
@@ -96,17 +97,17 @@ TEST_F(Batching, TheSceneGraphIsBatchedInZOrder)
 
     ASSERT_EQ(renderer.getCommands().size(), 3u);
     EXPECT_EQ(renderer.getCommands()[0].texture.get(), m_textures[0].get());
-    EXPECT_EQ(renderer.getCommands()[0].getQuadCount(), 2u);  // z −1 and z 0
+    EXPECT_EQ(renderer.getCommands()[0].getQuadCount(), 2u); // z −1 and z 0
     EXPECT_EQ(renderer.getCommands()[1].texture.get(), m_textures[1].get());
     EXPECT_EQ(renderer.getCommands()[2].texture.get(), m_textures[0].get());
     std::vector<float> order;
     for (std::size_t v = 0; v < renderer.getVertices().size(); v += 4) {
-        order.push_back((renderer.getVertices()[v].position.x + 1) / 10);  // sprite centre x ÷ 10
+        order.push_back((renderer.getVertices()[v].position.x + 1) / 10); // sprite centre x ÷ 10
     }
     EXPECT_EQ(order, (std::vector<float>{0, 1, 2, 3}));
 
     // A hidden sprite draws nothing and does not split the run around it.
-    root->getChildren()[2]->setVisible(false);  // the B sprite (z 1 sorts it third)
+    root->getChildren()[2]->setVisible(false); // the B sprite (z 1 sorts it third)
     renderer.discardCommands();
     root->visit(renderer, engine::AffineTransform::identity());
     ASSERT_EQ(renderer.getCommands().size(), 1u);
@@ -120,10 +121,10 @@ TEST_F(Batching, ClipsSplitRunsAndNestAsIntersections)
     renderer.submitQuads(texture('A'), BlendFunc::premultiplied(), &quad, 1);
     renderer.pushClip(Rect(0, 0, 100, 50));
     renderer.submitQuads(texture('A'), BlendFunc::premultiplied(), &quad, 1);
-    renderer.pushClip(Rect(80, 40, -40, 30));  // negative sizes: the rectangle (40, 40)–(80, 70)
+    renderer.pushClip(Rect(80, 40, -40, 30)); // negative sizes: the rectangle (40, 40)–(80, 70)
     renderer.submitQuads(texture('A'), BlendFunc::premultiplied(), &quad, 1);
     renderer.submitQuads(texture('A'), BlendFunc::premultiplied(), &quad, 1);
-    renderer.pushClip(Rect(500, 500, 10, 10));  // nothing in common: clips everything away
+    renderer.pushClip(Rect(500, 500, 10, 10)); // nothing in common: clips everything away
     renderer.submitQuads(texture('A'), BlendFunc::premultiplied(), &quad, 1);
     renderer.popClip();
     renderer.popClip();
@@ -209,4 +210,4 @@ TEST_F(Batching, AHugeRunIsSplitWhereSixteenBitIndicesEnd)
     EXPECT_EQ(renderer.getCommands()[1].firstVertex, BatchRenderer::kMaxVerticesPerCommand);
 }
 
-}  // namespace
+} // namespace

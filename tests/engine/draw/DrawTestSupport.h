@@ -3,12 +3,6 @@
 // with a renderer and a frame-drawing helper.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "TestSupport.h"
 #include "engine/draw/AtlasWriter.h"
 #include "engine/draw/GLRenderer.h"
@@ -19,6 +13,11 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace drawtest {
 
@@ -116,10 +115,10 @@ inline ::testing::AssertionResult near(engine::Color4B actual, engine::Color4B e
         close(actual.a, expected.a)) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "(" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b)
-                                         << "," << int(actual.a) << ") is not (" << int(expected.r) << ","
-                                         << int(expected.g) << "," << int(expected.b) << "," << int(expected.a)
-                                         << ")";
+    return ::testing::AssertionFailure()
+           << "(" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b) << "," << int(actual.a)
+           << ") is not (" << int(expected.r) << "," << int(expected.g) << "," << int(expected.b) << ","
+           << int(expected.a) << ")";
 }
 
-}  // namespace drawtest
+} // namespace drawtest

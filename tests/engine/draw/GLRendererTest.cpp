@@ -2,11 +2,6 @@
 // probes at known places rather than whole-picture comparisons.
 #include "engine/draw/GLRenderer.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "DrawTestSupport.h"
 #include "TestSupport.h"
 #include "engine/draw/DrawingSetup.h"
@@ -15,6 +10,10 @@
 #include "engine/draw/Scale9Sprite.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using drawtest::kBlack;
 using drawtest::kBlue;
@@ -63,7 +62,7 @@ protected:
 TEST_F(GLRendering, ARedSpriteIsRedWhereItIsAndNowhereElse)
 {
     RefPtr<Node> root = Node::create();
-    RefPtr<Sprite> sprite = spriteOf(Image(8, 8, kRed), Vec2(10, 20));  // 4 × 4 points
+    RefPtr<Sprite> sprite = spriteOf(Image(8, 8, kRed), Vec2(10, 20)); // 4 × 4 points
     ASSERT_TRUE(sprite);
     root->addChild(sprite);
     Image frame = drawFrame(root);
@@ -73,9 +72,9 @@ TEST_F(GLRendering, ARedSpriteIsRedWhereItIsAndNowhereElse)
         Color4B expected;
     };
     const Probe probes[] = {
-        {12, 22, kRed},       {10.25f, 20.25f, kRed}, {13.75f, 23.75f, kRed}, {10.25f, 23.75f, kRed},
-        {9.75f, 22, kBlack},  {14.25f, 22, kBlack},   {12, 19.75f, kBlack},   {12, 24.25f, kBlack},
-        {1, 1, kBlack},       {31, 47, kBlack},
+        {12, 22, kRed},      {10.25f, 20.25f, kRed}, {13.75f, 23.75f, kRed}, {10.25f, 23.75f, kRed},
+        {9.75f, 22, kBlack}, {14.25f, 22, kBlack},   {12, 19.75f, kBlack},   {12, 24.25f, kBlack},
+        {1, 1, kBlack},      {31, 47, kBlack},
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(::testing::Message() << "at (" << p.x << ", " << p.y << ")");
@@ -119,7 +118,7 @@ TEST_F(GLRendering, PremultipliedAndStraightAlphaBlendTheSame)
 {
     struct Case {
         const char* name;
-        Color4B texel;  // straight alpha, as the PNG holds it
+        Color4B texel; // straight alpha, as the PNG holds it
         bool premultiply;
         std::uint8_t opacity;
         Color4B background;
@@ -179,7 +178,7 @@ TEST_F(GLRendering, ANineSliceKeepsItsCorners)
     ASSERT_TRUE(plate);
     plate->setPreferredSize(Size(24, 16));
     plate->setAnchorPoint(Vec2(0, 0));
-    plate->setPosition(4, 8);  // covers (4, 8)–(28, 24)
+    plate->setPosition(4, 8); // covers (4, 8)–(28, 24)
     RefPtr<Node> root = Node::create();
     root->addChild(plate);
     Image shot = drawFrame(root);
@@ -190,15 +189,20 @@ TEST_F(GLRendering, ANineSliceKeepsItsCorners)
         Color4B expected;
     };
     const Probe probes[] = {
-        {"bottom-left corner", 5, 9, kRed},    {"bottom-right corner", 27, 9, kRed},
-        {"top-left corner", 5, 23, kRed},      {"top-right corner", 27, 23, kRed},
+        {"bottom-left corner", 5, 9, kRed},
+        {"bottom-right corner", 27, 9, kRed},
+        {"top-left corner", 5, 23, kRed},
+        {"top-right corner", 27, 23, kRed},
         {"corner keeps 2 points", 5.75f, 9.75f, kRed},
-        {"left edge", 5, 16, kGreen},          {"top edge", 16, 23, kGreen},
-        {"bottom edge", 9, 9, kGreen},         {"right edge", 27, 12, kGreen},
+        {"left edge", 5, 16, kGreen},
+        {"top edge", 16, 23, kGreen},
+        {"bottom edge", 9, 9, kGreen},
+        {"right edge", 27, 12, kGreen},
         {"centre", 16, 16, kBlue},
         // Stretched 10× across and 6× up, the centre blends with its edges over half a texel.
         {"centre past its blend with the edges", 9, 12, kBlue},
-        {"outside", 3, 16, kBlack},            {"outside above", 16, 24.5f, kBlack},
+        {"outside", 3, 16, kBlack},
+        {"outside above", 16, 24.5f, kBlack},
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(p.where);
@@ -210,21 +214,22 @@ TEST_F(GLRendering, ClippingDrawsNothingOutsideTheClip)
 {
     RefPtr<ClipNode> clip = engine::makeRef<ClipNode>();
     clip->setContentSize(Size(10, 6));
-    clip->setPosition(8, 12);  // the clip is (8, 12)–(18, 18)
+    clip->setPosition(8, 12); // the clip is (8, 12)–(18, 18)
     RefPtr<engine::LayerColor> fill = engine::LayerColor::create(kWhite, 32, 48);
     ASSERT_TRUE(fill);
-    fill->setPosition(-8, -12);  // covers the whole window
+    fill->setPosition(-8, -12); // covers the whole window
     clip->addChild(fill);
     RefPtr<Node> root = Node::create();
     root->addChild(clip);
-    RefPtr<Sprite> after = spriteOf(Image(4, 4, kRed), Vec2(0, 0));  // drawn after the clip ends
+    RefPtr<Sprite> after = spriteOf(Image(4, 4, kRed), Vec2(0, 0)); // drawn after the clip ends
     root->addChild(after);
     Image frame = drawFrame(root);
 
     EXPECT_TRUE(near(at(frame, 13, 15), kWhite));
     EXPECT_TRUE(near(at(frame, 8.25f, 12.25f), kWhite));
     EXPECT_TRUE(near(at(frame, 17.75f, 17.75f), kWhite));
-    for (Vec2 outside : {Vec2(7.75f, 15), Vec2(18.25f, 15), Vec2(13, 11.75f), Vec2(13, 18.25f), Vec2(30, 40)}) {
+    for (Vec2 outside :
+         {Vec2(7.75f, 15), Vec2(18.25f, 15), Vec2(13, 11.75f), Vec2(13, 18.25f), Vec2(30, 40)}) {
         SCOPED_TRACE(::testing::Message() << outside.x << ", " << outside.y);
         EXPECT_TRUE(near(at(frame, outside.x, outside.y), kBlack));
     }
@@ -280,7 +285,7 @@ TEST_F(GLRendering, TexturesUploadAtTheirFirstDrawAndOnlyWhatChanged)
     Image third = drawFrame(root);
     EXPECT_EQ(texture->getUploadCount(), 2u);
     EXPECT_TRUE(near(at(third, 1, 0.5f), kRed));   // the picture's bottom rows
-    EXPECT_TRUE(near(at(third, 1, 3.5f), kGreen));  // its top rows
+    EXPECT_TRUE(near(at(third, 1, 3.5f), kGreen)); // its top rows
 
     // After the context is lost everything goes up again.
     engine::Drawing::forgetGLObjects(m_renderer.get());
@@ -340,7 +345,8 @@ TEST_F(GLRendering, RotatedAtlasFramesAreDrawnUpright)
     Image picture(8, 4, kGreen);
     picture.fillRect(0, 0, 4, 4, kRed);
     picture.setPixel(7, 0, kWhite);
-    ASSERT_TRUE(writeAtlas("turned", {{"turned.png", picture, true}, {"filler.png", Image(6, 10, kBlue), false}}));
+    ASSERT_TRUE(
+        writeAtlas("turned", {{"turned.png", picture, true}, {"filler.png", Image(6, 10, kBlue), false}}));
     ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("turned.plist"));
     RefPtr<Sprite> sprite = Sprite::createWithSpriteFrameName("turned.png");
     ASSERT_TRUE(sprite);
@@ -355,4 +361,4 @@ TEST_F(GLRendering, RotatedAtlasFramesAreDrawnUpright)
     EXPECT_TRUE(near(at(frame, 13.75f, 11.75f), kWhite)) << "the top-right pixel stays top-right";
 }
 
-}  // namespace
+} // namespace

@@ -1,9 +1,9 @@
 #include "engine/draw/Image.h"
 
-#include <gtest/gtest.h>
-
 #include "DrawTestSupport.h"
 #include "TestSupport.h"
+
+#include <gtest/gtest.h>
 
 using engine::Color4B;
 using engine::Image;
@@ -17,10 +17,8 @@ TEST(Image, PngRoundTripPremultipliesOnDecode)
         Color4B premultiplied;
     };
     const Case cases[] = {
-        {{255, 0, 0, 255}, {255, 0, 0, 255}},
-        {{255, 0, 0, 128}, {128, 0, 0, 128}},
-        {{200, 100, 50, 51}, {40, 20, 10, 51}},
-        {{255, 255, 255, 0}, {0, 0, 0, 0}},
+        {{255, 0, 0, 255}, {255, 0, 0, 255}},   {{255, 0, 0, 128}, {128, 0, 0, 128}},
+        {{200, 100, 50, 51}, {40, 20, 10, 51}}, {{255, 255, 255, 0}, {0, 0, 0, 0}},
         {{10, 20, 30, 255}, {10, 20, 30, 255}},
     };
     Image image(static_cast<int>(std::size(cases)), 1);
@@ -88,14 +86,14 @@ TEST(Image, QuarterTurnAndFlipMovePixelsWhereExpected)
     ASSERT_EQ(turned.getWidth(), 2);
     ASSERT_EQ(turned.getHeight(), 3);
     // Clockwise: the left column becomes the top row, read from the bottom up.
-    EXPECT_EQ(turned.getPixel(0, 0).r, 1);   // was (0, 1), bottom-left
-    EXPECT_EQ(turned.getPixel(1, 0).r, 0);   // was (0, 0), top-left
-    EXPECT_EQ(turned.getPixel(1, 2).r, 20);  // was (2, 0), top-right
-    EXPECT_EQ(turned.getPixel(0, 2).r, 21);  // was (2, 1), bottom-right
+    EXPECT_EQ(turned.getPixel(0, 0).r, 1);  // was (0, 1), bottom-left
+    EXPECT_EQ(turned.getPixel(1, 0).r, 0);  // was (0, 0), top-left
+    EXPECT_EQ(turned.getPixel(1, 2).r, 20); // was (2, 0), top-right
+    EXPECT_EQ(turned.getPixel(0, 2).r, 21); // was (2, 1), bottom-right
 
     image.flipVertically();
     EXPECT_EQ(image.getPixel(0, 0).r, 1);
     EXPECT_EQ(image.getPixel(2, 1).r, 20);
 }
 
-}  // namespace
+} // namespace

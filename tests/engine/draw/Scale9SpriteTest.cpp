@@ -1,12 +1,11 @@
 // Nine-slice geometry: corners keep their size, edges and centre stretch, caps shrink to fit.
 #include "engine/draw/Scale9Sprite.h"
 
-#include <gtest/gtest.h>
-
-#include <vector>
-
 #include "DrawTestSupport.h"
 #include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <vector>
 
 using engine::AffineTransform;
 using engine::Quad;
@@ -52,8 +51,8 @@ TEST_F(NineSlice, CornersKeepTheirSizeAndCapsShrinkWhenTheyDoNotFit)
         const char* name;
         Rect insets;
         Size size;
-        std::vector<float> columns;  // cut positions across, left to right
-        std::vector<float> rows;     // cut positions up, top to bottom
+        std::vector<float> columns; // cut positions across, left to right
+        std::vector<float> rows;    // cut positions up, top to bottom
     };
     const Case cases[] = {
         // Caps 10 left, 10 right, 5 top, 5 bottom.
@@ -64,7 +63,11 @@ TEST_F(NineSlice, CornersKeepTheirSizeAndCapsShrinkWhenTheyDoNotFit)
         // Narrower than both caps: they shrink in proportion (4 : 16 of 10) and the centre goes.
         {"too narrow", Rect(4, 2, 20, 10), Size(10, 30), {0, 2, 10}, {30, 28, 8, 0}},
         // An empty rectangle means thirds.
-        {"default thirds", Rect(), Size(40, 20), {0, 40.0f / 3, 80.0f / 3, 40}, {20, 20 - 20.0f / 3, 20.0f / 3, 0}},
+        {"default thirds",
+         Rect(),
+         Size(40, 20),
+         {0, 40.0f / 3, 80.0f / 3, 40},
+         {20, 20 - 20.0f / 3, 20.0f / 3, 0}},
         // Insets past the picture are clamped to it.
         {"clamped", Rect(30, 15, 50, 50), Size(50, 25), {0, 30, 50}, {25, 10, 0}},
     };
@@ -79,7 +82,8 @@ TEST_F(NineSlice, CornersKeepTheirSizeAndCapsShrinkWhenTheyDoNotFit)
         std::vector<Rect> expected;
         for (std::size_t row = 0; row + 1 < c.rows.size(); ++row) {
             for (std::size_t column = 0; column + 1 < c.columns.size(); ++column) {
-                expected.emplace_back(c.columns[column], c.rows[row + 1], c.columns[column + 1] - c.columns[column],
+                expected.emplace_back(c.columns[column], c.rows[row + 1],
+                                      c.columns[column + 1] - c.columns[column],
                                       c.rows[row] - c.rows[row + 1]);
             }
         }
@@ -113,11 +117,12 @@ TEST_F(NineSlice, SlicesSampleTheMatchingPartOfThePicture)
     EXPECT_FLOAT_EQ(quads[8].br.v, 44.0f / 64);
 
     // Stored a quarter turn clockwise: the picture's top-left is the stored region's top-right.
-    RefPtr<SpriteFrame> turned = SpriteFrame::create(m_texture, Rect(8, 4, 80, 40), true, Vec2(), Size(80, 40));
+    RefPtr<SpriteFrame> turned =
+        SpriteFrame::create(m_texture, Rect(8, 4, 80, 40), true, Vec2(), Size(80, 40));
     RefPtr<Scale9Sprite> rotated = Scale9Sprite::createWithSpriteFrame(turned, Rect(10, 5, 20, 10));
     ASSERT_TRUE(rotated);
     ASSERT_EQ(rotated->makeQuads(AffineTransform::identity(), quads), 9);
-    EXPECT_FLOAT_EQ(quads[0].tl.u, (8.0f + 40) / 128);  // stored region is 40 pixels wide
+    EXPECT_FLOAT_EQ(quads[0].tl.u, (8.0f + 40) / 128); // stored region is 40 pixels wide
     EXPECT_FLOAT_EQ(quads[0].tl.v, 4.0f / 64);
     EXPECT_FLOAT_EQ(quads[8].br.u, 8.0f / 128);
     EXPECT_FLOAT_EQ(quads[8].br.v, (4.0f + 80) / 64);
@@ -152,4 +157,4 @@ TEST_F(NineSlice, CreationByNameNeedsAFrame)
     EXPECT_EQ(sprite->getAnchorPoint(), Vec2(0.5f, 0.5f));
 }
 
-}  // namespace
+} // namespace
