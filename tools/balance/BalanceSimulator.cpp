@@ -334,7 +334,8 @@ RunResult Runner::run()
     sample();
 
     bool isOpen = true;
-    bool done = false;
+    // A profile that never opens the app plays nothing.
+    bool done = m_profile.day.empty();
     for (int d = 0; !done; ++d) {
         for (const Session& session : m_profile.day) {
             double start = d * kSecondsPerDay + session.start;

@@ -30,7 +30,8 @@ struct Session {
 
 struct Profile {
     std::string name;
-    // The app's openings, the same every day, in order.
+    // The app's openings, the same every day, in order. The game begins with the first opening, so
+    // the first session starts at 0.
     std::vector<Session> day;
     // Seconds between two looks at the game while it is open.
     double lookInterval = 240;

@@ -1,12 +1,15 @@
 // quillstone77-balance: plays the five days with each player profile against the real game rules
 // and the game's data tables, and tells when each profile could first fight each Demon King.
 //
-//   quillstone77-balance [--data DIR] [--plot FILE.png] [--days N] [--seed N] [--profile NAME]...
-//                        [--details] [--trace] [--purchases]
+//   quillstone77-balance [--data DIR] [--plot FILE.png | --no-plot] [--days N] [--seed N]
+//                        [--profile NAME]... [--details] [--trace] [--purchases]
 //
 // Prints one line per profile, "PROFILE boss1=DAYS boss2=DAYS" (days since the game's start at which
 // the profile first held the EXP of the fight, or "never"), then the soldiers each profile bought,
-// the soldiers no profile bought, and with --details the rest of each run.
+// the soldiers no profile bought, and with --details the rest of each run. Draws EXP held over the
+// days into FILE.png ("quillstone77-balance.png" in the working folder unless told otherwise).
+// --trace adds the hourly state of each run, --purchases every purchase as it happens; both are
+// for tuning the tables. The tables are read from DIR (by default the sources in assets/data).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,7 +27,8 @@ namespace {
 int usage(const char* program)
 {
     std::fprintf(stderr,
-                 "usage: %s [--data DIR] [--plot FILE.png] [--days N] [--seed N] [--profile NAME]... [--details]\n"
+                 "usage: %s [--data DIR] [--plot FILE.png | --no-plot] [--days N] [--seed N] [--profile NAME]...\n"
+                 "          [--details] [--trace] [--purchases]\n"
                  "profiles: kept-open, check-ins, idle (all of them when none is named)\n",
                  program);
     return 2;
@@ -42,7 +46,7 @@ bool parseNumber(const char* text, double& value)
 int main(int argc, char** argv)
 {
     std::string data = QUILL_BALANCE_DATA_DIR;
-    std::string plot;
+    std::string plot = "quillstone77-balance.png";
     std::vector<std::string> names;
     balance::RunOptions options;
     bool details = false;
@@ -55,6 +59,8 @@ int main(int argc, char** argv)
             data = argv[++i];
         } else if (arg == "--plot" && hasValue) {
             plot = argv[++i];
+        } else if (arg == "--no-plot") {
+            plot.clear();
         } else if (arg == "--profile" && hasValue) {
             names.push_back(argv[++i]);
         } else if (arg == "--days" && hasValue && parseNumber(argv[i + 1], number) && number > 0) {

@@ -114,9 +114,9 @@ TEST(BalancePolicy, BuysOnlyWhatBringsTheFightSooner)
 }
 
 // One day of each profile, seed 7: the program's report of
-//   quillstone77-balance --days 1 --seed 7 --details
+//   quillstone77-balance --days 1 --seed 7 --details --no-plot
 // After a deliberate change of the tables, the rules or the simulator, write that output to
-// tests/tools/balance/shortened_run.txt.
+// tests/tools/balance/shortened_run.txt (and look at what changed).
 TEST(BalanceRun, AShortenedSeededRunGivesThePinnedReport)
 {
     balance::RunOptions options;
@@ -129,7 +129,9 @@ TEST(BalanceRun, AShortenedSeededRunGivesThePinnedReport)
     }
     std::string pinned = quilltest::readFile(quilltest::fixturePath("tools/balance/shortened_run.txt").string());
     ASSERT_FALSE(pinned.empty());
-    EXPECT_EQ(balance::report(results, options.tables, true), pinned);
+    EXPECT_EQ(balance::report(results, options.tables, true), pinned)
+        << "after a deliberate change: quillstone77-balance --days 1 --seed 7 --details --no-plot > "
+           "tests/tools/balance/shortened_run.txt";
 }
 
 TEST(BalanceRun, ARunDependsOnlyOnItsSeed)
