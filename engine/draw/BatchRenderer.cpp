@@ -92,6 +92,23 @@ void BatchRenderer::submitQuads(Texture2D* texture, BlendFunc blend, const Quad*
     submitQuadsSlowly(texture, blend, quads, count);
 }
 
+Vertex* BatchRenderer::appendQuad(Texture2D* texture, BlendFunc blend)
+{
+    // The quad handed out by the previous call is filled by now, so a streaming draw may take it.
+    if (m_vertexCount >= m_pendingLimit) {
+        onPendingFull();
+    }
+    DrawCommand* open = m_openQuads;
+    if (!open || texture != m_openTexture || !(blend == m_openBlend) || open->clipSerial != m_clipSerial ||
+        open->vertexCount >= kMaxVerticesPerCommand || m_vertexCount + 4 > m_vertices.size()) {
+        return nullptr;
+    }
+    Vertex* out = &m_vertices[m_vertexCount];
+    m_vertexCount += 4;
+    open->vertexCount += 4;
+    return out;
+}
+
 void BatchRenderer::submitQuadsSlowly(Texture2D* texture, BlendFunc blend, const Quad* quads,
                                       std::size_t count)
 {

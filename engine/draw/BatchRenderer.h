@@ -48,6 +48,7 @@ public:
     BatchRenderer();
 
     void submitQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, std::size_t count) override;
+    Vertex* appendQuad(Texture2D* texture, BlendFunc blend) override;
     // Refused (logged) when an index is out of range or `vertexCount` exceeds one command.
     void submitTriangles(Texture2D* texture, BlendFunc blend, const Vertex* vertices, std::size_t vertexCount,
                          const std::uint16_t* indices, std::size_t indexCount) override;

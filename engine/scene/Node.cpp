@@ -266,6 +266,11 @@ void Node::setScaleY(float scaleY)
 void Node::setRotation(float degrees)
 {
     m_rotation = degrees;
+    // The sine and cosine are kept with the angle, so a node that only moves or scales does not
+    // recompute them whenever its transform is rebuilt.
+    float radians = degrees * std::numbers::pi_v<float> / 180.0f;
+    m_rotationCosine = degrees == 0 ? 1.0f : std::cos(radians);
+    m_rotationSine = degrees == 0 ? 0.0f : std::sin(radians);
     markTransformDirty();
 }
 
@@ -274,9 +279,8 @@ const AffineTransform& Node::getNodeToParentTransform() const
     if (m_transformDirty) {
         // Scale, then turn clockwise (y up), both about the anchor, then move the anchor to the
         // position (or the lower-left corner there, when the anchor is ignored for position).
-        float radians = m_rotation * std::numbers::pi_v<float> / 180.0f;
-        float cosine = std::cos(radians);
-        float sine = std::sin(radians);
+        float cosine = m_rotationCosine;
+        float sine = m_rotationSine;
         AffineTransform t;
         t.a = cosine * m_scaleX;
         t.b = -sine * m_scaleX;
@@ -326,23 +330,17 @@ Vec2 Node::convertToWindowSpace(Vec2 nodePoint) const
 
 // ---- Look ---------------------------------------------------------------------------------
 
-std::uint8_t Node::getDisplayedOpacity() const
+std::uint8_t Node::getCascadedOpacity() const
 {
-    if (m_parent && m_parent->m_cascadeOpacity) {
-        return multiplyChannel(getOpacity(), m_parent->getDisplayedOpacity());
-    }
-    return getOpacity();
+    return multiplyChannel(getOpacity(), m_parent->getDisplayedOpacity());
 }
 
-Color3B Node::getDisplayedColor() const
+Color3B Node::getCascadedColor() const
 {
     const Color3B& own = getColor();
-    if (m_parent && m_parent->m_cascadeColor) {
-        Color3B parent = m_parent->getDisplayedColor();
-        return Color3B(multiplyChannel(own.r, parent.r), multiplyChannel(own.g, parent.g),
-                       multiplyChannel(own.b, parent.b));
-    }
-    return own;
+    Color3B parent = m_parent->getDisplayedColor();
+    return Color3B(multiplyChannel(own.r, parent.r), multiplyChannel(own.g, parent.g),
+                   multiplyChannel(own.b, parent.b));
 }
 
 // ---- Lifecycle ----------------------------------------------------------------------------

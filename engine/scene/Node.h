@@ -151,7 +151,10 @@ public:
     virtual std::uint8_t getOpacity() const { return m_realOpacity; }
     // What is drawn: the own opacity times the parent's displayed opacity when the parent
     // cascades its opacity, else the own opacity.
-    std::uint8_t getDisplayedOpacity() const;
+    std::uint8_t getDisplayedOpacity() const
+    {
+        return (m_parent && m_parent->m_cascadeOpacity) ? getCascadedOpacity() : getOpacity();
+    }
     // Off by default: a cascading node's children are drawn with its opacity applied.
     void setCascadeOpacityEnabled(bool enabled) { m_cascadeOpacity = enabled; }
     bool isCascadeOpacityEnabled() const { return m_cascadeOpacity; }
@@ -160,7 +163,10 @@ public:
     virtual void setColor(const Color3B& color) { m_realColor = color; }
     virtual const Color3B& getColor() const { return m_realColor; }
     // The own colour times the parent's displayed colour when the parent cascades colour.
-    Color3B getDisplayedColor() const;
+    Color3B getDisplayedColor() const
+    {
+        return (m_parent && m_parent->m_cascadeColor) ? getCascadedColor() : getColor();
+    }
     void setCascadeColorEnabled(bool enabled) { m_cascadeColor = enabled; }
     bool isCascadeColorEnabled() const { return m_cascadeColor; }
 
@@ -259,6 +265,8 @@ public:
     virtual void draw(Renderer& renderer, const AffineTransform& nodeToWorld);
 
 private:
+    std::uint8_t getCascadedOpacity() const;
+    Color3B getCascadedColor() const;
     static std::string methodKeyFromBytes(const unsigned char* bytes, std::size_t count);
     void insertChild(const RefPtr<Node>& child);
     std::vector<RefPtr<Node>>::iterator findChild(const Node* child);
@@ -278,6 +286,8 @@ private:
     float m_scaleX = 1;
     float m_scaleY = 1;
     float m_rotation = 0;
+    float m_rotationCosine = 1;
+    float m_rotationSine = 0;
     bool m_ignoreAnchorPointForPosition = false;
     mutable AffineTransform m_transform;
     mutable bool m_transformDirty = true;

@@ -70,6 +70,16 @@ public:
 
     // Quads drawn in order; a null texture draws flat colour.
     virtual void submitQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, std::size_t count) = 0;
+    // Room for one more quad (four vertices: bottom-left, bottom-right, top-left, top-right) at the
+    // end of what was submitted, when it joins the run before it; the caller fills all four before
+    // its next call on this renderer. Null when there is no such room: then submit the quad. This
+    // spares the common sprite building a quad and having it copied.
+    virtual Vertex* appendQuad(Texture2D* texture, BlendFunc blend)
+    {
+        (void)texture;
+        (void)blend;
+        return nullptr;
+    }
     // Arbitrary triangles (radial progress, fans), indices into `vertices`.
     virtual void submitTriangles(Texture2D* texture, BlendFunc blend, const Vertex* vertices,
                                  std::size_t vertexCount, const std::uint16_t* indices,

@@ -94,6 +94,7 @@ bool Sprite::initWithTexture(const RefPtr<Texture2D>& texture, const Rect& rectI
         return false;
     }
     m_texture = texture;
+    m_geometryDirty = true;
     setTextureRect(rectInPoints);
     return true;
 }
@@ -106,6 +107,7 @@ void Sprite::setDisplayFrame(SpriteFrame* frame)
     }
     m_frame = frame;
     m_texture = frame->getTexture();
+    m_geometryDirty = true;
     setContentSize(frame->getOriginalSize());
 }
 
@@ -128,6 +130,7 @@ void Sprite::setTextureRect(const Rect& rectInPoints)
         // No texture: a flat rectangle of this size. The frame only records the geometry.
         m_frame = makeRef<SpriteFrame>(nullptr, pixels, false, Vec2(), pixels.size, factor);
     }
+    m_geometryDirty = true;
     setContentSize(rectInPoints.size);
 }
 
@@ -139,6 +142,7 @@ Rect Sprite::getTextureRect() const
 void Sprite::setTexture(const RefPtr<Texture2D>& texture)
 {
     m_texture = texture;
+    m_geometryDirty = true;
     if (!texture) {
         if (m_frame) {
             setTextureRect(m_frame->getRect());
@@ -168,11 +172,12 @@ BlendFunc Sprite::getBlendFunc() const
     return (m_texture && m_texture->hasPremultipliedAlpha()) ? BlendFunc::premultiplied() : BlendFunc::straightAlpha();
 }
 
-Quad Sprite::makeQuad(const AffineTransform& nodeToWorld) const
+void Sprite::updateGeometry() const
 {
-    Quad quad;
+    m_geometryDirty = false;
+    m_geometry = LocalGeometry();
     if (!m_frame) {
-        return quad;
+        return;
     }
     // Where the trimmed picture sits in the untrimmed box, mirrored with the flips.
     Size size = m_frame->getRect().size;
@@ -186,49 +191,59 @@ Quad Sprite::makeQuad(const AffineTransform& nodeToWorld) const
     if (m_flipY) {
         y = untrimmed.height - y - size.height;
     }
-    quad.bl.position = nodeToWorld.apply(Vec2(x, y));
-    quad.br.position = nodeToWorld.apply(Vec2(x + size.width, y));
-    quad.tl.position = nodeToWorld.apply(Vec2(x, y + size.height));
-    quad.tr.position = nodeToWorld.apply(Vec2(x + size.width, y + size.height));
+    m_geometry.left = x;
+    m_geometry.bottom = y;
+    m_geometry.right = x + size.width;
+    m_geometry.top = y + size.height;
 
-    if (m_texture) {
-        const Rect& r = m_frame->getRectInPixels();
-        float w = static_cast<float>(m_texture->getPixelsWide());
-        float h = static_cast<float>(m_texture->getPixelsHigh());
-        if (m_frame->isRotated()) {
-            // Stored a quarter turn clockwise: the picture's left edge runs along the region's top.
-            float left = r.origin.x / w;
-            float right = (r.origin.x + r.size.height) / w;
-            float top = r.origin.y / h;
-            float bottom = (r.origin.y + r.size.width) / h;
-            quad.bl.u = left, quad.bl.v = top;
-            quad.br.u = left, quad.br.v = bottom;
-            quad.tl.u = right, quad.tl.v = top;
-            quad.tr.u = right, quad.tr.v = bottom;
-        } else {
-            float left = r.origin.x / w;
-            float right = (r.origin.x + r.size.width) / w;
-            float top = r.origin.y / h;
-            float bottom = (r.origin.y + r.size.height) / h;
-            quad.bl.u = left, quad.bl.v = bottom;
-            quad.br.u = right, quad.br.v = bottom;
-            quad.tl.u = left, quad.tl.v = top;
-            quad.tr.u = right, quad.tr.v = top;
-        }
-        auto swapUV = [](Vertex& a, Vertex& b) {
-            std::swap(a.u, b.u);
-            std::swap(a.v, b.v);
-        };
-        if (m_flipX) {
-            swapUV(quad.bl, quad.br);
-            swapUV(quad.tl, quad.tr);
-        }
-        if (m_flipY) {
-            swapUV(quad.bl, quad.tl);
-            swapUV(quad.br, quad.tr);
-        }
+    if (!m_texture) {
+        return;
     }
+    enum Corner { BL, BR, TL, TR };
+    float* u = m_geometry.u;
+    float* v = m_geometry.v;
+    const Rect& r = m_frame->getRectInPixels();
+    float w = static_cast<float>(m_texture->getPixelsWide());
+    float h = static_cast<float>(m_texture->getPixelsHigh());
+    if (m_frame->isRotated()) {
+        // Stored a quarter turn clockwise: the picture's left edge runs along the region's top.
+        float left = r.origin.x / w;
+        float right = (r.origin.x + r.size.height) / w;
+        float top = r.origin.y / h;
+        float bottom = (r.origin.y + r.size.width) / h;
+        u[BL] = left, v[BL] = top;
+        u[BR] = left, v[BR] = bottom;
+        u[TL] = right, v[TL] = top;
+        u[TR] = right, v[TR] = bottom;
+    } else {
+        float left = r.origin.x / w;
+        float right = (r.origin.x + r.size.width) / w;
+        float top = r.origin.y / h;
+        float bottom = (r.origin.y + r.size.height) / h;
+        u[BL] = left, v[BL] = bottom;
+        u[BR] = right, v[BR] = bottom;
+        u[TL] = left, v[TL] = top;
+        u[TR] = right, v[TR] = top;
+    }
+    auto swapCorners = [&](int a, int b) {
+        std::swap(u[a], u[b]);
+        std::swap(v[a], v[b]);
+    };
+    if (m_flipX) {
+        swapCorners(BL, BR);
+        swapCorners(TL, TR);
+    }
+    if (m_flipY) {
+        swapCorners(BL, TL);
+        swapCorners(BR, TR);
+    }
+}
 
+void Sprite::writeQuad(Vertex* out, const AffineTransform& nodeToWorld) const
+{
+    if (m_geometryDirty) {
+        updateGeometry();
+    }
     Color3B color = getDisplayedColor();
     std::uint8_t opacity = getDisplayedOpacity();
     Color4B vertexColor(color, opacity);
@@ -237,7 +252,29 @@ Quad Sprite::makeQuad(const AffineTransform& nodeToWorld) const
         vertexColor.g = static_cast<std::uint8_t>(color.g * opacity / 255);
         vertexColor.b = static_cast<std::uint8_t>(color.b * opacity / 255);
     }
-    quad.bl.color = quad.br.color = quad.tl.color = quad.tr.color = vertexColor;
+    // One corner through the transform, the others along the picture's two transformed edges.
+    const LocalGeometry& g = m_geometry;
+    const AffineTransform& t = nodeToWorld;
+    float width = g.right - g.left;
+    float height = g.top - g.bottom;
+    Vec2 bottomLeft = t.apply(Vec2(g.left, g.bottom));
+    Vec2 alongX(t.a * width, t.b * width);
+    Vec2 alongY(t.c * height, t.d * height);
+    Vec2 bottomRight = bottomLeft + alongX;
+    out[0] = Vertex{bottomLeft, vertexColor, g.u[0], g.v[0]};
+    out[1] = Vertex{bottomRight, vertexColor, g.u[1], g.v[1]};
+    out[2] = Vertex{bottomLeft + alongY, vertexColor, g.u[2], g.v[2]};
+    out[3] = Vertex{bottomRight + alongY, vertexColor, g.u[3], g.v[3]};
+}
+
+Quad Sprite::makeQuad(const AffineTransform& nodeToWorld) const
+{
+    Quad quad;
+    if (m_frame) {
+        Vertex corners[4];
+        writeQuad(corners, nodeToWorld);
+        quad = Quad{corners[0], corners[1], corners[2], corners[3]};
+    }
     return quad;
 }
 
@@ -250,8 +287,13 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
     if (size.width <= 0 || size.height <= 0) {
         return;
     }
+    BlendFunc blend = getBlendFunc();
+    if (Vertex* room = renderer.appendQuad(m_texture.get(), blend)) {
+        writeQuad(room, nodeToWorld);
+        return;
+    }
     Quad quad = makeQuad(nodeToWorld);
-    renderer.submitQuads(m_texture.get(), getBlendFunc(), &quad, 1);
+    renderer.submitQuads(m_texture.get(), blend, &quad, 1);
 }
 
 }  // namespace engine

@@ -56,8 +56,16 @@ public:
     Texture2D* getTexture() const { return m_texture.get(); }
 
     // Mirror the picture inside the content box (the box itself does not move).
-    void setFlipX(bool flip) { m_flipX = flip; }
-    void setFlipY(bool flip) { m_flipY = flip; }
+    void setFlipX(bool flip)
+    {
+        m_flipX = flip;
+        m_geometryDirty = true;
+    }
+    void setFlipY(bool flip)
+    {
+        m_flipY = flip;
+        m_geometryDirty = true;
+    }
     bool isFlipX() const { return m_flipX; }
     bool isFlipY() const { return m_flipY; }
 
@@ -71,10 +79,22 @@ public:
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
 private:
+    // The picture's corners in node space and their texture coordinates, kept until the frame,
+    // texture or flips change: a sprite that only moves rebuilds none of it each frame.
+    struct LocalGeometry {
+        float left = 0, bottom = 0, right = 0, top = 0;
+        float u[4] = {}, v[4] = {};  // bottom-left, bottom-right, top-left, top-right
+    };
+    void updateGeometry() const;
+    // Writes the four vertices `draw` submits (bottom-left, bottom-right, top-left, top-right).
+    void writeQuad(Vertex* out, const AffineTransform& nodeToWorld) const;
+
     RefPtr<SpriteFrame> m_frame;
     RefPtr<Texture2D> m_texture;
     bool m_flipX = false;
     bool m_flipY = false;
+    mutable bool m_geometryDirty = true;
+    mutable LocalGeometry m_geometry;
     bool m_hasBlendFunc = false;
     BlendFunc m_blendFunc = BlendFunc::premultiplied();
 };
