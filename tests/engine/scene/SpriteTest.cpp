@@ -104,6 +104,43 @@ TEST_F(Sprites, TextureCoordinatesFollowRotationAndFlips)
     }
 }
 
+TEST_F(Sprites, ASpriteThatWasDrawnDrawsWhatItWasChangedTo)
+{
+    // A sprite keeps its corners and texture coordinates between frames; every change of frame,
+    // flip, texture, rectangle or angle must still show in the next quad.
+    RefPtr<SpriteFrame> first = SpriteFrame::create(m_texture, Rect(64, 32, 32, 16), false, Vec2(), Size());
+    RefPtr<SpriteFrame> second = SpriteFrame::create(m_texture, Rect(0, 0, 64, 64), false, Vec2(), Size());
+    RefPtr<Sprite> sprite = Sprite::createWithSpriteFrame(first);
+    sprite->setPosition(100, 100);
+    auto quad = [&] { return sprite->makeQuad(sprite->getNodeToParentTransform()); };
+    expectUV(quad().bl, {.25f, .375f}, "first");
+
+    sprite->setFlipX(true);
+    expectUV(quad().bl, {.375f, .375f}, "flipped");
+    sprite->setFlipX(false);
+
+    sprite->setDisplayFrame(second);
+    Quad shown = quad();
+    expectUV(shown.tr, {.25f, 0}, "second frame");
+    EXPECT_EQ(shown.bl.position, Vec2(84, 84));
+    EXPECT_EQ(shown.tr.position, Vec2(116, 116));
+
+    sprite->setTexture(Texture2D::createPlaceholder(128, 128));
+    expectUV(quad().tr, {.5f, 0}, "bigger texture");
+
+    sprite->setTextureRect(Rect(0, 0, 8, 8));
+    shown = quad();
+    expectUV(shown.tr, {.125f, 0}, "new rectangle");
+    EXPECT_EQ(shown.tr.position, Vec2(104, 104));
+
+    sprite->setRotation(90);
+    shown = quad();
+    EXPECT_NEAR(shown.bl.position.x, 96, 1e-4);
+    EXPECT_NEAR(shown.bl.position.y, 104, 1e-4);
+    sprite->setRotation(0);
+    EXPECT_EQ(quad().bl.position, Vec2(96, 96));
+}
+
 TEST_F(Sprites, TrimmedFrameIsDrawnAtItsOffsetInsideTheUntrimmedBox)
 {
     // 20 × 10 px of a 40 × 30 px picture, its centre 4 px right and 2 px below the picture's.
