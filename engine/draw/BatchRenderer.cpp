@@ -49,6 +49,7 @@ BatchRenderer::BatchRenderer()
 
 void BatchRenderer::reserveVertices(std::size_t more)
 {
+    closeQuadRoom();
     if (m_vertexCount + more > m_vertices.size()) {
         m_vertices.resize(std::max(m_vertices.size() * 2, m_vertexCount + more));
     }
@@ -56,6 +57,7 @@ void BatchRenderer::reserveVertices(std::size_t more)
 
 DrawCommand& BatchRenderer::startCommand(DrawCommand::Kind kind, Texture2D* texture, BlendFunc blend)
 {
+    closeQuadRoom();
     DrawCommand& command = m_commands.emplace_back();
     command.kind = kind;
     command.texture = texture;
@@ -75,6 +77,7 @@ DrawCommand& BatchRenderer::startCommand(DrawCommand::Kind kind, Texture2D* text
 
 void BatchRenderer::submitQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, std::size_t count)
 {
+    closeQuadRoom();
     static_assert(sizeof(Quad) == 4 * sizeof(Vertex), "a quad is four packed vertices");
     // The common case, one sprite joining the run before it, touches nothing but the copy.
     DrawCommand* open = m_openQuads;
@@ -92,20 +95,31 @@ void BatchRenderer::submitQuads(Texture2D* texture, BlendFunc blend, const Quad*
     submitQuadsSlowly(texture, blend, quads, count);
 }
 
-Vertex* BatchRenderer::appendQuad(Texture2D* texture, BlendFunc blend)
+Vertex* BatchRenderer::appendQuadSlowly(Texture2D* texture, BlendFunc blend)
 {
-    // The quad handed out by the previous call is filled by now, so a streaming draw may take it.
+    closeQuadRoom();
+    // The quads handed out before are filled by now, so a streaming draw may take them.
     if (m_vertexCount >= m_pendingLimit) {
         onPendingFull();
     }
     DrawCommand* open = m_openQuads;
-    if (!open || texture != m_openTexture || !(blend == m_openBlend) || open->clipSerial != m_clipSerial ||
-        open->vertexCount >= kMaxVerticesPerCommand || m_vertexCount + 4 > m_vertices.size()) {
+    if (!open || texture != m_openTexture || !(blend == m_openBlend) || open->clipSerial != m_clipSerial) {
+        return nullptr;
+    }
+    // Room up to the end of the buffer, the run's limit and the streaming limit, whichever is first.
+    std::size_t end = m_vertices.size();
+    end = std::min<std::size_t>(end, m_vertexCount + (kMaxVerticesPerCommand - open->vertexCount));
+    end = std::min(end, std::max(m_pendingLimit, m_vertexCount + 4));
+    std::size_t quads = end > m_vertexCount ? (end - m_vertexCount) / 4 : 0;
+    if (quads == 0) {
         return nullptr;
     }
     Vertex* out = &m_vertices[m_vertexCount];
     m_vertexCount += 4;
     open->vertexCount += 4;
+    if (quads > 1) {
+        openQuadRoom(texture, blend, out + 4, out + 4 * quads, &open->vertexCount, &m_vertexCount);
+    }
     return out;
 }
 
@@ -139,6 +153,7 @@ void BatchRenderer::submitTriangles(Texture2D* texture, BlendFunc blend, const V
                                     std::size_t vertexCount, const std::uint16_t* indices,
                                     std::size_t indexCount)
 {
+    closeQuadRoom();
     if (vertexCount == 0 || indexCount == 0) {
         return;
     }
@@ -174,6 +189,7 @@ void BatchRenderer::submitTriangles(Texture2D* texture, BlendFunc blend, const V
 
 void BatchRenderer::pushClip(const Rect& worldRect)
 {
+    closeQuadRoom();
     Rect rect = normalized(worldRect);
     if (isClipping()) {
         rect = intersection(currentClip(), rect);
@@ -184,6 +200,7 @@ void BatchRenderer::pushClip(const Rect& worldRect)
 
 void BatchRenderer::popClip()
 {
+    closeQuadRoom();
     if (m_clipStack.empty()) {
         logWarning("Renderer: popClip without a matching pushClip");
         return;
@@ -194,6 +211,7 @@ void BatchRenderer::popClip()
 
 void BatchRenderer::discardCommands()
 {
+    closeQuadRoom();
     m_commands.clear();
     m_vertexCount = 0;
     m_indices.clear();
@@ -202,6 +220,7 @@ void BatchRenderer::discardCommands()
 
 std::vector<Rect> BatchRenderer::takeClipStack()
 {
+    closeQuadRoom();
     std::vector<Rect> stack = std::move(m_clipStack);
     m_clipStack.clear();
     breakBatch();
@@ -210,6 +229,7 @@ std::vector<Rect> BatchRenderer::takeClipStack()
 
 void BatchRenderer::restoreClipStack(std::vector<Rect> stack)
 {
+    closeQuadRoom();
     m_clipStack = std::move(stack);
     breakBatch();
 }

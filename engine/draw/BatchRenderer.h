@@ -48,7 +48,6 @@ public:
     BatchRenderer();
 
     void submitQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, std::size_t count) override;
-    Vertex* appendQuad(Texture2D* texture, BlendFunc blend) override;
     // Refused (logged) when an index is out of range or `vertexCount` exceeds one command.
     void submitTriangles(Texture2D* texture, BlendFunc blend, const Vertex* vertices, std::size_t vertexCount,
                          const std::uint16_t* indices, std::size_t indexCount) override;
@@ -69,7 +68,11 @@ protected:
     bool isClipping() const { return !m_clipStack.empty(); }
     const Rect& currentClip() const { return m_clipStack.back(); }
     // Ends the current run so the next submission starts a new command.
-    void breakBatch() { ++m_clipSerial; }
+    void breakBatch()
+    {
+        closeQuadRoom();
+        ++m_clipSerial;
+    }
     // Saves and clears the clip stack (drawing into another target), and puts it back.
     std::vector<Rect> takeClipStack();
     void restoreClipStack(std::vector<Rect> stack);
@@ -77,8 +80,15 @@ protected:
     // Once this many vertices are pending after a submission, `onPendingFull()` is called (a GL
     // renderer draws them at once, so a software rasteriser can work while the scene is still
     // being visited). 0, the default, never calls it.
-    void setPendingVertexLimit(std::size_t vertices) { m_pendingLimit = vertices == 0 ? SIZE_MAX : vertices; }
+    void setPendingVertexLimit(std::size_t vertices)
+    {
+        closeQuadRoom();
+        m_pendingLimit = vertices == 0 ? SIZE_MAX : vertices;
+    }
     virtual void onPendingFull() {}
+
+protected:
+    Vertex* appendQuadSlowly(Texture2D* texture, BlendFunc blend) override;
 
 private:
     DrawCommand& startCommand(DrawCommand::Kind kind, Texture2D* texture, BlendFunc blend);

@@ -219,7 +219,8 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
 void Node::setPosition(Vec2 position)
 {
     m_position = position;
-    markTransformDirty();
+    // Moving changes only the translation: the scale and turn part is kept.
+    m_translationDirty = true;
 }
 
 void Node::setAnchorPoint(Vec2 anchor)
@@ -276,16 +277,19 @@ void Node::setRotation(float degrees)
 
 const AffineTransform& Node::getNodeToParentTransform() const
 {
+    // Scale, then turn clockwise (y up), both about the anchor, then move the anchor to the
+    // position (or the lower-left corner there, when the anchor is ignored for position).
     if (m_transformDirty) {
-        // Scale, then turn clockwise (y up), both about the anchor, then move the anchor to the
-        // position (or the lower-left corner there, when the anchor is ignored for position).
-        float cosine = m_rotationCosine;
-        float sine = m_rotationSine;
-        AffineTransform t;
-        t.a = cosine * m_scaleX;
-        t.b = -sine * m_scaleX;
-        t.c = sine * m_scaleY;
-        t.d = cosine * m_scaleY;
+        AffineTransform& t = m_transform;
+        t.a = m_rotationCosine * m_scaleX;
+        t.b = -m_rotationSine * m_scaleX;
+        t.c = m_rotationSine * m_scaleY;
+        t.d = m_rotationCosine * m_scaleY;
+        m_transformDirty = false;
+        m_translationDirty = true;
+    }
+    if (m_translationDirty) {
+        AffineTransform& t = m_transform;
         Vec2 anchor = getAnchorPointInPoints();
         Vec2 origin = m_position;
         if (m_ignoreAnchorPointForPosition) {
@@ -293,8 +297,7 @@ const AffineTransform& Node::getNodeToParentTransform() const
         }
         t.tx = origin.x - (t.a * anchor.x + t.c * anchor.y);
         t.ty = origin.y - (t.b * anchor.x + t.d * anchor.y);
-        m_transform = t;
-        m_transformDirty = false;
+        m_translationDirty = false;
     }
     return m_transform;
 }
@@ -536,6 +539,10 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld)
         return;
     }
     AffineTransform nodeToWorld = parentToWorld.concat(getNodeToParentTransform());
+    if (m_children.empty()) {
+        draw(renderer, nodeToWorld);
+        return;
+    }
     // Indices rather than iterators: even a draw that (wrongly) changes the tree cannot make this
     // loop read freed memory.
     std::size_t i = 0;

@@ -291,6 +291,7 @@ private:
     bool m_ignoreAnchorPointForPosition = false;
     mutable AffineTransform m_transform;
     mutable bool m_transformDirty = true;
+    mutable bool m_translationDirty = true;
 
     bool m_visible = true;
     std::uint8_t m_realOpacity = 255;

@@ -73,12 +73,18 @@ public:
     // Room for one more quad (four vertices: bottom-left, bottom-right, top-left, top-right) at the
     // end of what was submitted, when it joins the run before it; the caller fills all four before
     // its next call on this renderer. Null when there is no such room: then submit the quad. This
-    // spares the common sprite building a quad and having it copied.
-    virtual Vertex* appendQuad(Texture2D* texture, BlendFunc blend)
+    // spares the common sprite building a quad and having it copied, and while the renderer keeps
+    // a stretch of room open it costs no virtual call.
+    Vertex* appendQuad(Texture2D* texture, BlendFunc blend)
     {
-        (void)texture;
-        (void)blend;
-        return nullptr;
+        if (texture == m_roomTexture && blend == m_roomBlend && m_roomNext != m_roomEnd) {
+            Vertex* out = m_roomNext;
+            m_roomNext += 4;
+            *m_roomRunVertices += 4;
+            *m_roomTotalVertices += 4;
+            return out;
+        }
+        return appendQuadSlowly(texture, blend);
     }
     // Arbitrary triangles (radial progress, fans), indices into `vertices`.
     virtual void submitTriangles(Texture2D* texture, BlendFunc blend, const Vertex* vertices,
@@ -88,6 +94,36 @@ public:
     // the enclosing clip).
     virtual void pushClip(const Rect& worldRect) = 0;
     virtual void popClip() = 0;
+
+protected:
+    // Answers room for one quad and may open more (`openQuadRoom`); null when there is none.
+    virtual Vertex* appendQuadSlowly(Texture2D* texture, BlendFunc blend)
+    {
+        (void)texture;
+        (void)blend;
+        return nullptr;
+    }
+    // The next quads of `texture` and `blend` go to [next, end) (a whole number of quads), and each
+    // adds four to both counters. The renderer closes the room before anything else changes them.
+    void openQuadRoom(Texture2D* texture, BlendFunc blend, Vertex* next, Vertex* end, std::uint32_t* runVertices,
+                      std::size_t* totalVertices)
+    {
+        m_roomTexture = texture;
+        m_roomBlend = blend;
+        m_roomNext = next;
+        m_roomEnd = end;
+        m_roomRunVertices = runVertices;
+        m_roomTotalVertices = totalVertices;
+    }
+    void closeQuadRoom() { m_roomNext = m_roomEnd = nullptr; }
+
+private:
+    Texture2D* m_roomTexture = nullptr;
+    BlendFunc m_roomBlend{};
+    Vertex* m_roomNext = nullptr;
+    Vertex* m_roomEnd = nullptr;
+    std::uint32_t* m_roomRunVertices = nullptr;
+    std::size_t* m_roomTotalVertices = nullptr;
 };
 
 }  // namespace engine

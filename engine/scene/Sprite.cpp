@@ -283,8 +283,10 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
     if (!m_frame) {
         return;
     }
-    const Size& size = m_frame->getRect().size;
-    if (size.width <= 0 || size.height <= 0) {
+    if (m_geometryDirty) {
+        updateGeometry();
+    }
+    if (!(m_geometry.right > m_geometry.left && m_geometry.top > m_geometry.bottom)) {
         return;
     }
     BlendFunc blend = getBlendFunc();

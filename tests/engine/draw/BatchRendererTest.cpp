@@ -1,3 +1,4 @@
+#include <algorithm>
 // Turning submissions into draw commands: one per run of sprites sharing texture, blend and clip.
 #include "engine/draw/BatchRenderer.h"
 
@@ -72,6 +73,78 @@ TEST_F(Batching, ARunSharingTextureAndBlendIsOneCommand)
         EXPECT_EQ(quads, c.quadsPerCommand);
         EXPECT_EQ(renderer.getVertices().size(), c.steps.size() * 4);
     }
+}
+
+// Appends one quad the way a sprite does: into the room the batch hands out, else submitted.
+void appendOrSubmit(BatchRenderer& batch, Texture2D* texture, float marker)
+{
+    engine::Vertex corners[4];
+    for (int i = 0; i < 4; ++i) {
+        corners[i].position = Vec2(marker, static_cast<float>(i));
+    }
+    if (engine::Vertex* room = batch.appendQuad(texture, BlendFunc::premultiplied())) {
+        std::copy(corners, corners + 4, room);
+        return;
+    }
+    Quad quad{corners[0], corners[1], corners[2], corners[3]};
+    batch.submitQuads(texture, BlendFunc::premultiplied(), &quad, 1);
+}
+
+TEST_F(Batching, QuadsWrittenInPlaceMixWithEverySubmission)
+{
+    // Quads written straight into the batch must land in order and be counted in their run, whatever
+    // comes between them: other submissions, clips, a buffer that grows, a discarded frame.
+    BatchRenderer batch;
+    float marker = 0;
+    std::vector<float> expected;
+    auto quad = [&](char name) {
+        appendOrSubmit(batch, texture(name), marker);
+        expected.push_back(marker++);
+    };
+    for (int i = 0; i < 3; ++i) {
+        quad('A');
+    }
+    Quad other{};
+    batch.submitQuads(texture('A'), BlendFunc::premultiplied(), &other, 1);
+    expected.push_back(-1);
+    quad('A');
+    quad('B');
+    batch.pushClip(Rect(0, 0, 10, 10));
+    quad('B');
+    batch.popClip();
+    quad('B');
+    engine::Vertex fan[3];
+    const std::uint16_t indices[3] = {0, 1, 2};
+    batch.submitTriangles(texture('B'), BlendFunc::premultiplied(), fan, 3, indices, 3);
+    // Far past the first buffer, so room runs out and the buffer grows.
+    for (int i = 0; i < 3000; ++i) {
+        quad('B');
+    }
+
+    std::vector<std::uint32_t> quadsPerCommand;
+    for (const DrawCommand& command : batch.getCommands()) {
+        quadsPerCommand.push_back(command.getQuadCount());
+    }
+    EXPECT_EQ(quadsPerCommand, (std::vector<std::uint32_t>{5, 1, 1, 1, 0, 3000}));
+    auto vertices = batch.getVertices();
+    ASSERT_EQ(vertices.size(), expected.size() * 4 + 3);
+    std::size_t v = 0;
+    for (std::size_t q = 0; q < expected.size(); ++q, v += 4) {
+        if (q == 8) {
+            v += 3;  // the triangles
+        }
+        if (expected[q] < 0) {
+            continue;
+        }
+        ASSERT_EQ(vertices[v].position, Vec2(expected[q], 0)) << "quad " << q;
+        ASSERT_EQ(vertices[v + 3].position, Vec2(expected[q], 3)) << "quad " << q;
+    }
+
+    batch.discardCommands();
+    appendOrSubmit(batch, texture('B'), 7);
+    ASSERT_EQ(batch.getCommands().size(), 1u);
+    EXPECT_EQ(batch.getCommands()[0].getQuadCount(), 1u);
+    EXPECT_EQ(batch.getVertices()[0].position, Vec2(7, 0));
 }
 
 TEST_F(Batching, TheSceneGraphIsBatchedInZOrder)
