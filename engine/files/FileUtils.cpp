@@ -153,6 +153,11 @@ std::string FileUtils::getWritablePath() const
         std::shared_lock lock(m_mutex);
         dir = m_writablePath;
     }
+    // One look at a folder made before, rather than walking the whole path again on every save.
+    std::error_code missing;
+    if (!dir.empty() && dir == createdWritablePath() && fs::is_directory(dir, missing)) {
+        return withTrailingSlash(dir);
+    }
     if (dir.empty()) {
         dir = defaultWritablePath();
     }
@@ -160,8 +165,17 @@ std::string FileUtils::getWritablePath() const
     fs::create_directories(dir, error);
     if (error) {
         logError("cannot create the writable folder %s: %s", dir.c_str(), error.message().c_str());
+    } else {
+        std::unique_lock lock(m_mutex);
+        m_createdWritablePath = dir;
     }
     return withTrailingSlash(dir);
+}
+
+std::string FileUtils::createdWritablePath() const
+{
+    std::shared_lock lock(m_mutex);
+    return m_createdWritablePath;
 }
 
 void FileUtils::setWritablePath(const std::string& dir)

@@ -50,11 +50,14 @@ public:
 
 private:
     std::string resolveLocked(const std::string& filename) const;
+    std::string createdWritablePath() const;
 
     mutable std::shared_mutex m_mutex;
     std::string m_resourceRoot;
     std::vector<std::string> m_searchPaths;
     std::string m_writablePath;
+    // The folder last made sure of, so that asking again (every save) costs no file-system call.
+    mutable std::string m_createdWritablePath;
 };
 
 }  // namespace engine
