@@ -31,7 +31,7 @@ count_ctest() {
   line="$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)"
   if [ -z "$line" ]; then
     if grep -q "No tests were found" "$log"; then
-      report+=("$name: no tests"); return
+      total_failed=$((total_failed + 1)); report+=("$name: no tests were found"); return
     fi
     total_failed=$((total_failed + 1)); report+=("$name: ctest did not finish"); return
   fi
@@ -57,7 +57,7 @@ for config in $configs; do
   echo "=== $config ==="
   case "$config" in
     plain)
-      if bash tools/build.sh plain; then run_ctest plain ctest; else build_failed plain; fi ;;
+      if bash tools/build.sh plain -DQUILL_BUILD_TESTS=ON -DQUILL_BUILD_BENCH=ON; then run_ctest plain ctest; else build_failed plain; fi ;;
     asan)
       if bash tools/build.sh asan -DQUILL_SANITIZE=address -DCMAKE_BUILD_TYPE=RelWithDebInfo \
            -DQUILL_ASSETS_DIR="$root/build/plain/resources" -DQUILL_BUILD_ASSETS=OFF; then
