@@ -11,6 +11,7 @@
 #include "Logic/CoinStruct.h"
 #include "Logic/EnemyStruct.h"
 #include "Logic/GameKinds.h"
+#include "Logic/SavedRecordCache.h"
 #include "Logic/UserItemModel.h"
 #include "Logic/UserSoldierModel.h"
 #include "engine/base/Array.h"
@@ -64,6 +65,8 @@ public:
 
     // The saved record of the whole state.
     engine::RefPtr<engine::Dictionary> toDictionary() const;
+    // The record; for a save it may share records kept from the previous save (never to be changed).
+    engine::RefPtr<engine::Dictionary> buildRecord(bool forSaving) const;
     // Writes the saved file. In the background: answers whether the writing thread was started.
     // In the foreground: writes at once and answers whether the file now holds it (a failure is logged).
     bool saveToFile(const std::string& name, bool inBackground);
@@ -357,4 +360,10 @@ private:
     bool m_fullFillCoin = false;
     int m_numOfLevelFeelow = 0;
     std::int32_t m_lastShareTwitterDay = 0;
+
+    // Nested records of the previous save (soldiers by id and level, coins, enemies), reused by the
+    // next save wherever they are unchanged.
+    mutable SavedRecordCache<std::pair<int, int>> m_savedSoldierRecords;
+    mutable SavedRecordCache<CoinStruct> m_savedCoinRecords;
+    mutable SavedRecordCache<EnemyStruct> m_savedEnemyRecords;
 };

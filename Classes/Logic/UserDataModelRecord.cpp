@@ -263,6 +263,11 @@ std::mutex& UserDataModel::saveMutex()
 
 RefPtr<Dictionary> UserDataModel::toDictionary() const
 {
+    return buildRecord(false);
+}
+
+RefPtr<Dictionary> UserDataModel::buildRecord(bool forSaving) const
+{
     auto record = Dictionary::create();
     record->setObject(textOfUnsigned(static_cast<unsigned long long>(m_coin)), Key::coin);
     record->setObject(textOfUnsigned(static_cast<unsigned long long>(m_totalCoinAllTime)),
@@ -270,8 +275,10 @@ RefPtr<Dictionary> UserDataModel::toDictionary() const
     record->setObject(textOfDecimal(m_lastCreateCoinTime), Key::lastCreateCoinTime);
 
     auto coins = Array::createWithCapacity(m_coinsInScreen.size());
-    for (const CoinStruct& coin : m_coinsInScreen) {
-        coins->addObject(coin.toDictionary());
+    for (std::size_t i = 0; i < m_coinsInScreen.size(); ++i) {
+        const CoinStruct& coin = m_coinsInScreen[i];
+        coins->addObject(forSaving ? m_savedCoinRecords.recordFor(i, coin, [&] { return coin.toDictionary(); })
+                                   : coin.toDictionary());
     }
     record->setObject(coins, Key::coinsInScreen);
 
@@ -282,8 +289,14 @@ RefPtr<Dictionary> UserDataModel::toDictionary() const
     record->setObject(textOfBool(m_isAlive), Key::isAlive);
 
     auto soldiers = Array::createWithCapacity(m_userFellows.size());
+    std::size_t position = 0;
     for (const auto& entry : m_userFellows) {
-        soldiers->addObject(entry.second->toDictionary());
+        const UserSoldierModel& soldier = *entry.second;
+        soldiers->addObject(forSaving ? m_savedSoldierRecords.recordFor(
+                                            position, {soldier.getID(), soldier.getLevel()},
+                                            [&] { return soldier.toDictionary(); })
+                                      : soldier.toDictionary());
+        ++position;
     }
     record->setObject(soldiers, Key::userFellows);
 
@@ -296,8 +309,11 @@ RefPtr<Dictionary> UserDataModel::toDictionary() const
     record->setObject(textOfInteger(m_trialLevel), Key::trialLevel);
 
     auto enemies = Array::createWithCapacity(m_enemyInScreen.size());
-    for (const EnemyStruct& enemy : m_enemyInScreen) {
-        enemies->addObject(enemy.toDictionary());
+    for (std::size_t i = 0; i < m_enemyInScreen.size(); ++i) {
+        const EnemyStruct& enemy = m_enemyInScreen[i];
+        enemies->addObject(forSaving
+                               ? m_savedEnemyRecords.recordFor(i, enemy, [&] { return enemy.toDictionary(); })
+                               : enemy.toDictionary());
     }
     record->setObject(enemies, Key::enemyInScreen);
 
@@ -550,7 +566,11 @@ bool UserDataModel::saveToFile(const std::string& name, bool inBackground)
 {
     auto save = std::make_unique<SavedGameStore::Save>();
     save->path = savedFilePath(name);
-    save->text = JSONUtils::JSONStringFromParamsDictionary(toDictionary().get());
+    // The record is only turned into text here, so it may share the records kept from the last save.
+    save->text = JSONUtils::JSONStringFromParamsDictionary(buildRecord(true).get());
+    m_savedSoldierRecords.finishSave();
+    m_savedCoinRecords.finishSave();
+    m_savedEnemyRecords.finishSave();
     save->sequence = SavedGameStore::nextSequence();
     save->game = m_startTime;
 

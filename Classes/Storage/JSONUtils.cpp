@@ -250,8 +250,9 @@ void JSONUtils::appendQuoted(std::string& out, const std::string& text)
 
 std::string JSONUtils::JSONStringFromParamsDictionary(const Dictionary* dictionary)
 {
+    // Room for a whole saved game (about 5 KB late in the game) at once, rather than growing to it.
     std::string out;
-    out.reserve(1024);
+    out.reserve(8192);
     appendDictionary(out, dictionary);
     return out;
 }

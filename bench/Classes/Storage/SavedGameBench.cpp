@@ -174,11 +174,26 @@ int main()
     double loadNs =
         medianNs(kRounds, 50, [&] { sink += UserDataModel::createFromFile("user-data.dat") ? 1 : 0; });
     // The main thread's part of a periodic save: the record, its text and starting the thread. The
-    // writing itself runs on the saving thread and is waited for outside the timing.
+    // writing itself runs on the saving thread and is waited for outside the timing. Between two
+    // saves the state changes as ten seconds of play change it: EXP is earned, the front enemy
+    // takes a hit, a coin is picked up and a new one appears.
     std::uint64_t finished = SavedGameStore::getFinishedCount();
+    auto playTenSeconds = [&] {
+        model->addEXP(12345.0);
+        std::vector<EnemyStruct> appeared, died;
+        model->decreaseEXPInEnemy(1.0, appeared, died);
+        std::vector<CoinStruct> coins = model->getCoinsInScreenValue();
+        if (!coins.empty()) {
+            model->addCoin(coins[coins.size() / 2].value, coins[coins.size() / 2].type);
+        }
+        model->addCoinToScreen(30 + static_cast<std::int64_t>(finished % 7), CoinType::Gold);
+    };
     double periodicNs = medianNs(
         kRounds, 20, [&] { sink += model->saveToFile("user-data.dat", true) ? 1 : 0; },
-        [&] { SavedGameStore::waitForFinished(++finished, 60.0); });
+        [&] {
+            SavedGameStore::waitForFinished(++finished, 60.0);
+            playTenSeconds();
+        });
 
     std::printf("saved_game_record_json_bytes: %zu\n", ours.size());
     std::printf("saved_game_record_build_us: %.2f\n", buildNs / 1000);

@@ -357,6 +357,49 @@ TEST_F(RecordTest, SavesInBothModesAndLoadsTheSameState)
               expected);
 }
 
+TEST_F(RecordTest, EverySaveWritesTheStateOfItsMomentWhateverChangedSinceTheLastOne)
+{
+    // Saves reuse the nested records of the previous save where nothing changed; each saved file
+    // must still be exactly the record of the state at that moment.
+    auto model = fromRecord(makeRecord());
+    ASSERT_NE(model, nullptr);
+    auto savedText = [&] {
+        EXPECT_TRUE(model->saveToFile("user-data.dat", false));
+        return Cryptor::decryptAES128FromFile(SavedGameStore::getPassword(), savedPath().c_str());
+    };
+    auto current = [&] { return JSONUtils::JSONStringFromParamsDictionary(model->toDictionary()); };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"nothing", [] {}},
+        {"a soldier levels up", [&] { model->getSoldier(2)->upLevel(); }},
+        {"the first coin is picked up",
+         [&] {
+             auto coins = model->getCoinsInScreenValue();
+             ASSERT_FALSE(coins.empty());
+             model->addCoin(coins.front().value, coins.front().type);
+         }},
+        {"two equal coins appear", [&] {
+             model->addCoinToScreen(30, CoinType::Gold);
+             model->addCoinToScreen(30, CoinType::Gold);
+         }},
+        {"the front enemy takes a hit", [&] {
+             std::vector<EnemyStruct> appeared, died;
+             model->decreaseEXPInEnemy(5, appeared, died);
+         }},
+        {"the front enemy dies", [&] {
+             std::vector<EnemyStruct> appeared, died;
+             model->decreaseEXPInEnemy(1e9, appeared, died);
+         }},
+        {"EXP is earned", [&] { model->addEXP(1000); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        change();
+        std::string expected = current();
+        EXPECT_EQ(savedText(), expected);
+        EXPECT_EQ(savedText(), expected) << "saved twice in a row";
+    }
+}
+
 TEST_F(RecordTest, ADamagedSaveFallsBackToThePreviousOneButAResetGameNeverComesBack)
 {
     auto model = fromRecord(makeRecord());
