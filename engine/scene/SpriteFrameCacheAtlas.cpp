@@ -53,6 +53,17 @@
 namespace engine {
 namespace {
 
+// A side of the stand-in texture, in pixels: at least 1 and no larger than any real texture, so a
+// damaged size (huge, negative or not a number) cannot overflow.
+int placeholderSide(float pixels)
+{
+    constexpr float kLargestSide = 16384;
+    if (!(pixels >= 1)) {
+        return 1;
+    }
+    return static_cast<int>(std::ceil(std::min(pixels, kLargestSide)));
+}
+
 // The numbers of a brace text such as "{{1,2},{3,4}}", in order; false when it is not exactly
 // `count` finite numbers in balanced braces.
 bool parseBraced(std::string_view text, std::size_t count, float* out)
@@ -275,9 +286,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
     if (!texture) {
         // The metadata's size when it has one, so frames beyond it are caught as with the picture.
         bool sized = textureSize.width >= 1 && textureSize.height >= 1;
-        int w = static_cast<int>(std::ceil(sized ? textureSize.width : extentX));
-        int h = static_cast<int>(std::ceil(sized ? textureSize.height : extentY));
-        texture = Texture2D::createPlaceholder(std::max(w, 1), std::max(h, 1));
+        texture = Texture2D::createPlaceholder(placeholderSide(sized ? textureSize.width : extentX),
+                                               placeholderSide(sized ? textureSize.height : extentY));
     }
 
     std::size_t added = 0;

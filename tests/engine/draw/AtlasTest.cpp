@@ -144,6 +144,24 @@ TEST_F(Atlases, AMissingPictureStillGivesFramesOfTheRightSize)
     EXPECT_EQ(cache()->getSpriteFrameByName("a.png")->getOriginalSize(), Size(6, 4));
 }
 
+TEST_F(Atlases, ADamagedTextureSizeGivesABoundedStandIn)
+{
+    // Without a picture the stand-in takes the metadata's size; a damaged one must not overflow.
+    for (const char* size : {"{88888888888,77777777777}", "{-5,-5}", "{nan,nan}"}) {
+        SCOPED_TRACE(size);
+        cache()->removeSpriteFrames();
+        std::string metadata = std::string("<key>size</key><string>") + size +
+                               "</string><key>textureFileName</key><string>gone.png</string>";
+        quilltest::writeFile(file("damaged.plist"),
+                             plist(entry("a.png", "<key>frame</key><string>{{0,0},{12,8}}</string>"), metadata));
+        EXPECT_TRUE(cache()->addSpriteFramesWithFile("damaged.plist"));
+        auto* frame = cache()->getSpriteFrameByName("a.png");
+        ASSERT_NE(frame, nullptr);
+        EXPECT_LE(frame->getTexture()->getPixelsWide(), 16384);
+        EXPECT_GE(frame->getTexture()->getPixelsWide(), 12);
+    }
+}
+
 TEST_F(Atlases, MalformedFilesAreRefusedWithOneLogLine)
 {
     struct Case {
