@@ -79,7 +79,8 @@ for config in $configs; do
             work="$(mktemp -d)"
             [ -n "${corpus:-}" ] && [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
             name="$(basename "$fuzzer")"
-            if "$fuzzer" "$work" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+            # A fixed seed keeps CI's short runs repeatable; run longer or with -seed=0 by hand.
+            if "$fuzzer" "$work" -seed="${QUILL_FUZZ_SEED:-1}" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
                  -artifact_prefix="$root/build/fuzz/$(basename "$fuzzer")-" \
                  -print_final_stats=1 > "$root/build/fuzz/$name.log" 2>&1; then
               total_passed=$((total_passed + 1)); report+=("fuzz $name: passed")
