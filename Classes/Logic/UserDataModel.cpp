@@ -13,6 +13,19 @@
 
 namespace {
 
+// An item's purchase time, never later than `nowMs`. A purchase in the future means the clock was
+// set back: it is mirrored around now, so the item loses as much time as the clock went back
+// instead of lasting longer.
+double boughtTimeNoLaterThan(UserItemModel& item, double nowMs)
+{
+    double bought = item.getBoughtTime();
+    if (bought > nowMs) {
+        bought = nowMs - (bought - nowMs);
+        item.setBoughtTime(bought);
+    }
+    return bought;
+}
+
 // Gold level thresholds of the all-time gold, and the treasure delay factor of each level.
 constexpr std::int64_t kCoinLevelThresholds[] = {0,     3000,  8000,  15000, 24000, 34000,
                                                  46000, 59000, 74000, 90000, 108000};
@@ -294,13 +307,7 @@ bool UserDataModel::updateIncreaseEXPSpeedWithItemOnline(double creditedMs, std:
             ++it;
             continue;
         }
-        double bought = item->getBoughtTime();
-        if (bought > nowMs) {
-            // The clock was set back: mirror the purchase around now, so the item loses as much
-            // time as the clock went back instead of lasting longer.
-            bought = nowMs - (bought - nowMs);
-            item->setBoughtTime(bought);
-        }
+        double bought = boughtTimeNoLaterThan(*item, nowMs);
         if (bought + static_cast<double>(row->getEffectTimeInSeconds()) * 1000.0 < nowMs) {
             expired.push_back(it->first);
             it = m_userItems.erase(it);
@@ -370,11 +377,7 @@ double UserDataModel::updateEXPOfflineWithAliveStatus(double toMs, double fromMs
             ++it;
             continue;
         }
-        double bought = item->getBoughtTime();
-        if (bought > toMs) {
-            bought = toMs - (bought - toMs);
-            item->setBoughtTime(bought);
-        }
+        double bought = boughtTimeNoLaterThan(*item, toMs);
         double end = bought + static_cast<double>(row->getEffectTimeInSeconds()) * 1000.0;
         // The bonus covers the part of this stretch during which the item was in effect, and the item
         // is kept while some of its effect is left after the stretch.

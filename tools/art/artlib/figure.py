@@ -458,7 +458,7 @@ def _hat(ctx, p):
 
 
 def humanoid(ctx, p, pose):
-    """Draws a chibi person from the spec `p` on the 112 design square."""
+    """Draws a chibi person from the description `p` on the 112 design square."""
     alt = pose == "bounce"
     outfit = p["outfit"]
     trim = p.get("trim", GOLD)
