@@ -191,7 +191,7 @@ void addTimers(engine::Node* layer)
     }
 }
 
-}  // namespace
+} // namespace
 
 void addDemoWidgets(engine::Node* layer)
 {
@@ -205,4 +205,4 @@ void addDemoWidgets(engine::Node* layer)
     }
 }
 
-}  // namespace demo
+} // namespace demo

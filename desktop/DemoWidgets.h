@@ -26,4 +26,4 @@ inline constexpr unsigned kListRows = 20;
 // Adds the widgets to the demo layer.
 void addDemoWidgets(engine::Node* layer);
 
-}  // namespace demo
+} // namespace demo

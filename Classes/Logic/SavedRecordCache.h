@@ -5,14 +5,13 @@
 // between saves and are never to be changed.
 #pragma once
 
+#include "engine/base/Dictionary.h"
+
 #include <cstddef>
 #include <utility>
 #include <vector>
 
-#include "engine/base/Dictionary.h"
-
-template <typename Value>
-class SavedRecordCache {
+template <typename Value> class SavedRecordCache {
 public:
     // The record for the `position`-th value of this save: the kept one for an equal value, else a
     // fresh one from `build()`.

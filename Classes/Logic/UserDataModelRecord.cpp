@@ -277,8 +277,9 @@ RefPtr<Dictionary> UserDataModel::buildRecord(bool forSaving) const
     auto coins = Array::createWithCapacity(m_coinsInScreen.size());
     for (std::size_t i = 0; i < m_coinsInScreen.size(); ++i) {
         const CoinStruct& coin = m_coinsInScreen[i];
-        coins->addObject(forSaving ? m_savedCoinRecords.recordFor(i, coin, [&] { return coin.toDictionary(); })
-                                   : coin.toDictionary());
+        coins->addObject(forSaving
+                             ? m_savedCoinRecords.recordFor(i, coin, [&] { return coin.toDictionary(); })
+                             : coin.toDictionary());
     }
     record->setObject(coins, Key::coinsInScreen);
 
@@ -292,10 +293,10 @@ RefPtr<Dictionary> UserDataModel::buildRecord(bool forSaving) const
     std::size_t position = 0;
     for (const auto& entry : m_userFellows) {
         const UserSoldierModel& soldier = *entry.second;
-        soldiers->addObject(forSaving ? m_savedSoldierRecords.recordFor(
-                                            position, {soldier.getID(), soldier.getLevel()},
-                                            [&] { return soldier.toDictionary(); })
-                                      : soldier.toDictionary());
+        soldiers->addObject(
+            forSaving ? m_savedSoldierRecords.recordFor(position, {soldier.getID(), soldier.getLevel()},
+                                                        [&] { return soldier.toDictionary(); })
+                      : soldier.toDictionary());
         ++position;
     }
     record->setObject(soldiers, Key::userFellows);

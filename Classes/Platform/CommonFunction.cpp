@@ -1,11 +1,11 @@
 #include "Platform/CommonFunction.h"
 
+#include "engine/base/Random.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <numbers>
-
-#include "engine/base/Random.h"
 
 int CommonFunction::getRandInt(int a, int b)
 {
@@ -18,7 +18,10 @@ int CommonFunction::getRandInt(int a, int b)
     return static_cast<int>(static_cast<std::int64_t>(a) + static_cast<std::int64_t>(offset));
 }
 
-bool CommonFunction::coinToss() { return engine::Random::arc4random() % 2 == 0; }
+bool CommonFunction::coinToss()
+{
+    return engine::Random::arc4random() % 2 == 0;
+}
 
 int CommonFunction::getRandomByWeight(const int* weights, int n)
 {

@@ -2,10 +2,10 @@
 // goes through engine::Random (arc4random and lrand48), so a seeded test sees fixed results.
 #pragma once
 
-#include <string>
-
 #include "engine/base/Array.h"
 #include "engine/base/Geometry.h"
+
+#include <string>
 
 class CommonFunction {
 public:

@@ -1,12 +1,12 @@
 #include "Platform/GameTypeHelper.h"
 
+#include "engine/base/Clock.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-
-#include "engine/base/Clock.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ auto parseWhole(const std::string& text, Parse parse) -> decltype(parse(text.c_s
     return value;
 }
 
-}  // namespace
+} // namespace
 
 std::string GameTypeHelper::formatNumber(double value, char separator)
 {
@@ -121,4 +121,7 @@ double GameTypeHelper::doubleFromString(const std::string& text)
     return std::isfinite(value) ? value : 0.0;
 }
 
-double GameTypeHelper::getTimeMilliSeconds() { return engine::Clock::milliseconds(); }
+double GameTypeHelper::getTimeMilliSeconds()
+{
+    return engine::Clock::milliseconds();
+}

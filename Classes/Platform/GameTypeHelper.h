@@ -15,8 +15,8 @@ public:
     static std::string formatNumber(unsigned long long value, char separator);
     // Any other whole number (so formatNumber(20000, '.') is not ambiguous).
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, unsigned long long>)
-    static std::string formatNumber(T value, char separator)
+    requires(!std::same_as<T, bool> && !std::same_as<T, unsigned long long>) static std::string
+        formatNumber(T value, char separator)
     {
         if constexpr (std::is_signed_v<T>) {
             if (value < 0) {
@@ -35,8 +35,8 @@ public:
     static std::string stringFromUsignedLongLong(unsigned long long value);
     // Any whole number or enumeration (such as an enemy kind) in decimal.
     template <typename T>
-        requires((std::integral<T> && !std::same_as<T, bool>) || std::is_enum_v<T>)
-    static std::string stringFrom(T value)
+    requires((std::integral<T> && !std::same_as<T, bool>) || std::is_enum_v<T>) static std::string
+        stringFrom(T value)
     {
         if constexpr (std::is_enum_v<T>) {
             return std::to_string(static_cast<std::underlying_type_t<T>>(value));

@@ -19,4 +19,4 @@ RefPtr<FiniteTimeAction> FiniteTimeAction::cloneFinite() const
     return RefPtr<FiniteTimeAction>(dynamicCast<FiniteTimeAction>(copy));
 }
 
-}  // namespace engine
+} // namespace engine

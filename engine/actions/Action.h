@@ -72,4 +72,4 @@ protected:
     float m_duration = 0;
 };
 
-}  // namespace engine
+} // namespace engine

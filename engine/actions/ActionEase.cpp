@@ -1,9 +1,9 @@
 #include "engine/actions/ActionEase.h"
 
+#include "engine/base/Log.h"
+
 #include <cmath>
 #include <numbers>
-
-#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -15,7 +15,7 @@ constexpr float kBackOvershoot = 1.70158f;
 constexpr float kBackInOutOvershoot = kBackOvershoot * 1.525f;
 constexpr float kHalfPi = std::numbers::pi_v<float> / 2;
 
-}  // namespace
+} // namespace
 
 // The ends are answered exactly: float rounding of the formulas must not leave a node a hair
 // away from its end value.
@@ -103,7 +103,7 @@ float sineInOut(float t)
     return -0.5f * (std::cos(std::numbers::pi_v<float> * t) - 1);
 }
 
-}  // namespace ease
+} // namespace ease
 
 // ---- ActionEase ------------------------------------------------------------------------------
 
@@ -197,4 +197,4 @@ ENGINE_DEFINE_FIXED_EASE(EaseSineInOut)
 
 #undef ENGINE_DEFINE_FIXED_EASE
 
-}  // namespace engine
+} // namespace engine

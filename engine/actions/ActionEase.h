@@ -20,7 +20,7 @@ float backInOut(float t);
 float sineIn(float t);
 float sineOut(float t);
 float sineInOut(float t);
-}  // namespace ease
+} // namespace ease
 
 // Runs the inner action over its own duration with a bent progress. Refused (null, logged) for a
 // null inner action.
@@ -116,4 +116,4 @@ ENGINE_DECLARE_FIXED_EASE(EaseSineInOut, ease::sineInOut)
 
 #undef ENGINE_DECLARE_FIXED_EASE
 
-}  // namespace engine
+} // namespace engine

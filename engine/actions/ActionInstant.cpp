@@ -1,9 +1,9 @@
 #include "engine/actions/ActionInstant.h"
 
-#include <utility>
-
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
+
+#include <utility>
 
 namespace engine {
 
@@ -196,4 +196,4 @@ void CallFuncO::update(float)
     m_function(m_target, m_object.get());
 }
 
-}  // namespace engine
+} // namespace engine

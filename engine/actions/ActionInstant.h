@@ -4,10 +4,10 @@
 // when it is run. Inside a sequence or repeat it acts when its turn comes, once per pass.
 #pragma once
 
-#include <functional>
-
 #include "engine/actions/Action.h"
 #include "engine/base/Geometry.h"
+
+#include <functional>
 
 namespace engine {
 
@@ -145,4 +145,4 @@ private:
     RefPtr<Ref> m_object;
 };
 
-}  // namespace engine
+} // namespace engine

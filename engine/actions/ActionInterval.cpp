@@ -1,10 +1,10 @@
 #include "engine/actions/ActionInterval.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -42,7 +42,7 @@ bool noneNull(const std::vector<RefPtr<FiniteTimeAction>>& actions, const char* 
     return true;
 }
 
-}  // namespace
+} // namespace
 
 // ---- ActionInterval ------------------------------------------------------------------------
 
@@ -777,4 +777,4 @@ void RepeatForever::stop()
     Action::stop();
 }
 
-}  // namespace engine
+} // namespace engine

@@ -17,13 +17,13 @@
 // of a sequence or repeat, when that child's turn comes.
 #pragma once
 
+#include "engine/actions/Action.h"
+#include "engine/base/Geometry.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
-
-#include "engine/actions/Action.h"
-#include "engine/base/Geometry.h"
 
 namespace engine {
 
@@ -356,4 +356,4 @@ private:
     double m_passTime = 0;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -1,10 +1,10 @@
 #include "engine/actions/ActionManager.h"
 
-#include <algorithm>
-#include <utility>
-
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -266,4 +266,4 @@ void ActionManager::compact()
     }
 }
 
-}  // namespace engine
+} // namespace engine

@@ -16,13 +16,13 @@
 // got an action.
 #pragma once
 
+#include "engine/actions/Action.h"
+#include "engine/base/Ref.h"
+
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
 #include <vector>
-
-#include "engine/actions/Action.h"
-#include "engine/base/Ref.h"
 
 namespace engine {
 
@@ -81,4 +81,4 @@ private:
     Action* m_stepping = nullptr;
 };
 
-}  // namespace engine
+} // namespace engine

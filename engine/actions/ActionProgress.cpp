@@ -1,10 +1,10 @@
 #include "engine/actions/ActionProgress.h"
 
-#include <cmath>
-
 #include "engine/actions/ProgressTarget.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
+
+#include <cmath>
 
 namespace engine {
 
@@ -15,7 +15,7 @@ bool isPercentage(float value)
     return std::isfinite(value);
 }
 
-}  // namespace
+} // namespace
 
 RefPtr<ProgressFromTo> ProgressFromTo::create(float duration, float fromPercentage, float toPercentage)
 {
@@ -81,4 +81,4 @@ RefPtr<Action> ProgressTo::clone() const
     return create(m_duration, m_to);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -41,4 +41,4 @@ public:
     bool init(float duration, float toPercentage);
 };
 
-}  // namespace engine
+} // namespace engine

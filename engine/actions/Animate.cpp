@@ -1,10 +1,10 @@
 #include "engine/actions/Animate.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -13,7 +13,7 @@ namespace {
 // Fraction of a frame within which a frame's start counts as reached (rounding of frame times).
 constexpr double kFrameTolerance = 1e-4;
 
-}  // namespace
+} // namespace
 
 RefPtr<Animate> Animate::create(const RefPtr<Animation>& animation)
 {
@@ -79,4 +79,4 @@ void Animate::stop()
     ActionInterval::stop();
 }
 
-}  // namespace engine
+} // namespace engine

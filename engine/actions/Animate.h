@@ -38,4 +38,4 @@ private:
     long m_shownFrame = -1;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -1,9 +1,9 @@
 #include "engine/actions/Animation.h"
 
-#include <cmath>
-
 #include "engine/base/Log.h"
 #include "engine/scene/SpriteFrameCache.h"
+
+#include <cmath>
 
 namespace engine {
 
@@ -65,4 +65,4 @@ void Animation::setDelayPerUnit(float seconds)
     m_delayPerUnit = seconds;
 }
 
-}  // namespace engine
+} // namespace engine

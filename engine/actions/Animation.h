@@ -2,11 +2,11 @@
 // holds no running state, so one animation can play on many sprites at once (through `Animate`).
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "engine/base/Ref.h"
 #include "engine/scene/SpriteFrame.h"
+
+#include <string>
+#include <vector>
 
 namespace engine {
 
@@ -51,4 +51,4 @@ private:
     bool m_restoreOriginalFrame = false;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -1,8 +1,8 @@
 #include "engine/actions/AnimationCache.h"
 
-#include <utility>
-
 #include "engine/base/Log.h"
+
+#include <utility>
 
 namespace engine {
 
@@ -47,4 +47,4 @@ void AnimationCache::removeAllAnimations()
     removed.swap(m_animations);
 }
 
-}  // namespace engine
+} // namespace engine

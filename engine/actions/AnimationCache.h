@@ -2,11 +2,11 @@
 // first builds it and adds it; later users find it here. Main thread only.
 #pragma once
 
-#include <string>
-#include <unordered_map>
-
 #include "engine/actions/Animation.h"
 #include "engine/base/Ref.h"
+
+#include <string>
+#include <unordered_map>
 
 namespace engine {
 
@@ -33,4 +33,4 @@ private:
     std::unordered_map<std::string, RefPtr<Animation>> m_animations;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -14,4 +14,4 @@ protected:
     ~ProgressTarget() = default;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -37,4 +37,4 @@ public:
     virtual void unloadEffect(const std::string& path) = 0;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -4,7 +4,8 @@
 
 namespace engine {
 
-void RecordingAudioBackend::record(const char* operation, const std::string& path, bool loop, float volume, unsigned id)
+void RecordingAudioBackend::record(const char* operation, const std::string& path, bool loop, float volume,
+                                   unsigned id)
 {
     m_calls.push_back(Call{operation, path, loop, volume, id});
 }
@@ -19,8 +20,8 @@ std::vector<RecordingAudioBackend::Call> RecordingAudioBackend::callsOf(const st
 
 std::size_t RecordingAudioBackend::countOf(const std::string& operation) const
 {
-    return static_cast<std::size_t>(std::count_if(m_calls.begin(), m_calls.end(),
-                                                  [&](const Call& call) { return call.operation == operation; }));
+    return static_cast<std::size_t>(std::count_if(
+        m_calls.begin(), m_calls.end(), [&](const Call& call) { return call.operation == operation; }));
 }
 
 bool RecordingAudioBackend::preloadMusic(const std::string& path)
@@ -42,8 +43,14 @@ void RecordingAudioBackend::stopMusic()
     m_musicActive = false;
 }
 
-void RecordingAudioBackend::pauseMusic() { record("pauseMusic"); }
-void RecordingAudioBackend::resumeMusic() { record("resumeMusic"); }
+void RecordingAudioBackend::pauseMusic()
+{
+    record("pauseMusic");
+}
+void RecordingAudioBackend::resumeMusic()
+{
+    record("resumeMusic");
+}
 
 void RecordingAudioBackend::releaseMusic()
 {
@@ -51,7 +58,10 @@ void RecordingAudioBackend::releaseMusic()
     m_musicActive = false;
 }
 
-void RecordingAudioBackend::setMusicVolume(float volume) { record("setMusicVolume", {}, false, volume); }
+void RecordingAudioBackend::setMusicVolume(float volume)
+{
+    record("setMusicVolume", {}, false, volume);
+}
 
 bool RecordingAudioBackend::preloadEffect(const std::string& path)
 {
@@ -65,11 +75,29 @@ bool RecordingAudioBackend::playEffect(unsigned id, const std::string& path, boo
     return m_failingPaths.count(path) == 0;
 }
 
-void RecordingAudioBackend::stopEffect(unsigned id) { record("stopEffect", {}, false, 0.0f, id); }
-void RecordingAudioBackend::stopAllEffects() { record("stopAllEffects"); }
-void RecordingAudioBackend::pauseAllEffects() { record("pauseAllEffects"); }
-void RecordingAudioBackend::resumeAllEffects() { record("resumeAllEffects"); }
-void RecordingAudioBackend::setEffectsVolume(float volume) { record("setEffectsVolume", {}, false, volume); }
-void RecordingAudioBackend::unloadEffect(const std::string& path) { record("unloadEffect", path); }
+void RecordingAudioBackend::stopEffect(unsigned id)
+{
+    record("stopEffect", {}, false, 0.0f, id);
+}
+void RecordingAudioBackend::stopAllEffects()
+{
+    record("stopAllEffects");
+}
+void RecordingAudioBackend::pauseAllEffects()
+{
+    record("pauseAllEffects");
+}
+void RecordingAudioBackend::resumeAllEffects()
+{
+    record("resumeAllEffects");
+}
+void RecordingAudioBackend::setEffectsVolume(float volume)
+{
+    record("setEffectsVolume", {}, false, volume);
+}
+void RecordingAudioBackend::unloadEffect(const std::string& path)
+{
+    record("unloadEffect", path);
+}
 
-}  // namespace engine
+} // namespace engine

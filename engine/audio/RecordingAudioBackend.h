@@ -2,12 +2,12 @@
 // the fallback where audio cannot open, and what tests inspect.
 #pragma once
 
+#include "engine/audio/AudioBackend.h"
+
 #include <cstddef>
 #include <set>
 #include <string>
 #include <vector>
-
-#include "engine/audio/AudioBackend.h"
 
 namespace engine {
 
@@ -60,4 +60,4 @@ private:
     bool m_musicActive = false;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -16,7 +16,7 @@ float clampVolume(float volume)
     return volume < 1.0f ? volume : 1.0f;
 }
 
-}  // namespace
+} // namespace
 
 SimpleAudioEngine* SimpleAudioEngine::getInstance()
 {
@@ -157,9 +157,18 @@ void SimpleAudioEngine::stopEffect(unsigned id)
     }
 }
 
-void SimpleAudioEngine::stopAllEffects() { m_backend->stopAllEffects(); }
-void SimpleAudioEngine::pauseAllEffects() { m_backend->pauseAllEffects(); }
-void SimpleAudioEngine::resumeAllEffects() { m_backend->resumeAllEffects(); }
+void SimpleAudioEngine::stopAllEffects()
+{
+    m_backend->stopAllEffects();
+}
+void SimpleAudioEngine::pauseAllEffects()
+{
+    m_backend->pauseAllEffects();
+}
+void SimpleAudioEngine::resumeAllEffects()
+{
+    m_backend->resumeAllEffects();
+}
 
 void SimpleAudioEngine::setEffectsVolume(float volume)
 {
@@ -176,4 +185,4 @@ void SimpleAudioEngine::unloadEffect(const std::string& name)
     }
 }
 
-}  // namespace engine
+} // namespace engine

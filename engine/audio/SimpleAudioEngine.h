@@ -11,11 +11,11 @@
 //     plays on, and a new track starts at the current volume. Likewise for effects.
 #pragma once
 
+#include "engine/audio/AudioBackend.h"
+
 #include <memory>
 #include <set>
 #include <string>
-
-#include "engine/audio/AudioBackend.h"
 
 namespace engine {
 
@@ -71,4 +71,4 @@ private:
     std::set<std::string> m_reportedMissing;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -86,4 +86,4 @@ RefPtr<Ref> Array::deepCopy() const
     return copy;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -1,10 +1,10 @@
 // An ordered, reference-holding array of engine objects.
 #pragma once
 
+#include "engine/base/Value.h"
+
 #include <cstddef>
 #include <vector>
-
-#include "engine/base/Value.h"
 
 namespace engine {
 
@@ -20,8 +20,7 @@ public:
 
     // Lends the element; null when the index is out of range.
     Ref* objectAtIndex(std::size_t index) const;
-    template <typename T>
-    T* objectAtIndexAs(std::size_t index) const
+    template <typename T> T* objectAtIndexAs(std::size_t index) const
     {
         return dynamic_cast<T*>(objectAtIndex(index));
     }
@@ -50,4 +49,4 @@ private:
     std::vector<RefPtr<Ref>> m_objects;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -8,7 +8,10 @@ namespace {
 std::atomic<ClockSource*> g_source{nullptr};
 }
 
-void setSource(ClockSource* source) { g_source.store(source); }
+void setSource(ClockSource* source)
+{
+    g_source.store(source);
+}
 
 std::int64_t nowMicroseconds()
 {
@@ -34,4 +37,4 @@ double milliseconds()
     return static_cast<double>(seconds) * 1000.0 + static_cast<double>(rest / 1000);
 }
 
-}  // namespace engine::Clock
+} // namespace engine::Clock

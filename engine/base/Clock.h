@@ -36,6 +36,6 @@ std::int64_t nowMicroseconds();
 std::int64_t timeSeconds();
 // seconds × 1000 + whole milliseconds of the microseconds, as a double.
 double milliseconds();
-}  // namespace Clock
+} // namespace Clock
 
-}  // namespace engine
+} // namespace engine

@@ -3,6 +3,8 @@
 // keeps its position. Both can be subclassed (data-table rows add fields) and deep-copied.
 #pragma once
 
+#include "engine/base/Value.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -12,12 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/Value.h"
-
 namespace engine {
 
-template <typename Key>
-class OrderedDictionary : public Ref, public Copyable {
+template <typename Key> class OrderedDictionary : public Ref, public Copyable {
 public:
     using Entry = std::pair<Key, RefPtr<Ref>>;
     // Text keys are looked up by view, so a literal key costs no allocation.
@@ -34,8 +33,7 @@ public:
         std::size_t position = find(key);
         return position == npos ? nullptr : m_entries[position].second.get();
     }
-    template <typename T>
-    T* objectForKeyAs(LookupKey key) const
+    template <typename T> T* objectForKeyAs(LookupKey key) const
     {
         return dynamic_cast<T*>(objectForKey(key));
     }
@@ -161,4 +159,4 @@ private:
 using Dictionary = OrderedDictionary<std::string>;
 using IntDictionary = OrderedDictionary<long long>;
 
-}  // namespace engine
+} // namespace engine

@@ -50,14 +50,15 @@ void emit(LogLevel level, const char* format, va_list args)
         return;
     }
 #ifdef __ANDROID__
-    static const int priorities[] = {ANDROID_LOG_DEBUG, ANDROID_LOG_INFO, ANDROID_LOG_WARN, ANDROID_LOG_ERROR};
+    static const int priorities[] = {ANDROID_LOG_DEBUG, ANDROID_LOG_INFO, ANDROID_LOG_WARN,
+                                     ANDROID_LOG_ERROR};
     __android_log_print(priorities[static_cast<int>(level)], "Quillstone77", "%s", line.c_str());
 #else
     std::fprintf(stderr, "[%s] %s\n", logLevelName(level), line.c_str());
 #endif
 }
 
-}  // namespace
+} // namespace
 
 const char* logLevelName(LogLevel level)
 {
@@ -70,17 +71,32 @@ const char* logLevelName(LogLevel level)
     return "?";
 }
 
-#define QUILL_LOG_BODY(level)                                                                      \
-    va_list args;                                                                                  \
-    va_start(args, format);                                                                        \
-    emit(level, format, args);                                                                     \
+#define QUILL_LOG_BODY(level)                                                                                \
+    va_list args;                                                                                            \
+    va_start(args, format);                                                                                  \
+    emit(level, format, args);                                                                               \
     va_end(args)
 
-void logLine(LogLevel level, const char* format, ...) { QUILL_LOG_BODY(level); }
-void logDebug(const char* format, ...) { QUILL_LOG_BODY(LogLevel::Debug); }
-void logInfo(const char* format, ...) { QUILL_LOG_BODY(LogLevel::Info); }
-void logWarning(const char* format, ...) { QUILL_LOG_BODY(LogLevel::Warning); }
-void logError(const char* format, ...) { QUILL_LOG_BODY(LogLevel::Error); }
+void logLine(LogLevel level, const char* format, ...)
+{
+    QUILL_LOG_BODY(level);
+}
+void logDebug(const char* format, ...)
+{
+    QUILL_LOG_BODY(LogLevel::Debug);
+}
+void logInfo(const char* format, ...)
+{
+    QUILL_LOG_BODY(LogLevel::Info);
+}
+void logWarning(const char* format, ...)
+{
+    QUILL_LOG_BODY(LogLevel::Warning);
+}
+void logError(const char* format, ...)
+{
+    QUILL_LOG_BODY(LogLevel::Error);
+}
 
 void setLogSink(LogSink sink)
 {
@@ -88,4 +104,4 @@ void setLogSink(LogSink sink)
     currentSink() = std::move(sink);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -21,4 +21,4 @@ void logError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 using LogSink = std::function<void(LogLevel, const std::string&)>;
 void setLogSink(LogSink sink);
 
-}  // namespace engine
+} // namespace engine

@@ -67,8 +67,9 @@ void NotificationCenter::postNotification(const std::string& name, Ref* object)
 
 std::size_t NotificationCenter::getObserverCount(const std::string& name) const
 {
-    return static_cast<std::size_t>(std::count_if(m_observers.begin(), m_observers.end(),
-                                                  [&](const auto& observer) { return observer->name == name; }));
+    return static_cast<std::size_t>(
+        std::count_if(m_observers.begin(), m_observers.end(),
+                      [&](const auto& observer) { return observer->name == name; }));
 }
 
 bool NotificationCenter::isObserving(void* target, const std::string& name) const
@@ -86,4 +87,4 @@ void NotificationCenter::reset()
     m_observers.clear();
 }
 
-}  // namespace engine
+} // namespace engine

@@ -6,13 +6,13 @@
 // observers added during a post first hear the next one.
 #pragma once
 
+#include "engine/base/Ref.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "engine/base/Ref.h"
 
 namespace engine {
 
@@ -53,4 +53,4 @@ private:
     std::vector<std::shared_ptr<Observer>> m_observers;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -24,7 +24,7 @@ std::uint64_t nextSplitMix()
     return z ^ (z >> 31);
 }
 
-}  // namespace
+} // namespace
 
 long lrand48()
 {
@@ -52,6 +52,9 @@ void seedArc4random(std::uint64_t seed)
     g_arcState = seed;
 }
 
-void useSystemArc4random() { g_arcSeeded = false; }
+void useSystemArc4random()
+{
+    g_arcSeeded = false;
+}
 
-}  // namespace engine::Random
+} // namespace engine::Random

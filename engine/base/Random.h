@@ -18,4 +18,4 @@ void seedArc4random(std::uint64_t seed);
 // Returns `arc4random` to system entropy.
 void useSystemArc4random();
 
-}  // namespace engine::Random
+} // namespace engine::Random

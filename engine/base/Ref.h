@@ -40,8 +40,7 @@ private:
     unsigned m_referenceCount = 1;
 };
 
-template <typename T>
-class RefPtr {
+template <typename T> class RefPtr {
 public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
@@ -103,15 +102,13 @@ private:
 };
 
 // Constructs a T and adopts its first reference: `auto node = makeRef<Node>();`.
-template <typename T, typename... Args>
-RefPtr<T> makeRef(Args&&... args)
+template <typename T, typename... Args> RefPtr<T> makeRef(Args&&... args)
 {
     return RefPtr<T>::adopt(new T(std::forward<Args>(args)...));
 }
 
 // The usual body of a `create()` factory: construct, run `init(args...)`, answer null if it fails.
-template <typename T, typename... Args>
-RefPtr<T> createAndInit(Args&&... args)
+template <typename T, typename... Args> RefPtr<T> createAndInit(Args&&... args)
 {
     RefPtr<T> object = RefPtr<T>::adopt(new T());
     if (!object->init(std::forward<Args>(args)...)) {
@@ -121,15 +118,13 @@ RefPtr<T> createAndInit(Args&&... args)
 }
 
 // Type test of a lent object (`dynamicCast<String>(value)`), null when it is of another kind.
-template <typename T, typename U>
-T* dynamicCast(U* object)
+template <typename T, typename U> T* dynamicCast(U* object)
 {
     return dynamic_cast<T*>(object);
 }
-template <typename T, typename U>
-T* dynamicCast(const RefPtr<U>& object)
+template <typename T, typename U> T* dynamicCast(const RefPtr<U>& object)
 {
     return dynamic_cast<T*>(object.get());
 }
 
-}  // namespace engine
+} // namespace engine

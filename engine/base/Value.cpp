@@ -25,9 +25,18 @@ RefPtr<String> String::createWithFormat(const char* format, ...)
     return create(text);
 }
 
-int String::intValue() const { return std::atoi(m_text.c_str()); }
-double String::doubleValue() const { return std::atof(m_text.c_str()); }
-float String::floatValue() const { return static_cast<float>(doubleValue()); }
+int String::intValue() const
+{
+    return std::atoi(m_text.c_str());
+}
+double String::doubleValue() const
+{
+    return std::atof(m_text.c_str());
+}
+float String::floatValue() const
+{
+    return static_cast<float>(doubleValue());
+}
 
 bool String::boolValue() const
 {
@@ -45,4 +54,4 @@ RefPtr<Ref> deepCopyObject(Ref* object)
     return RefPtr<Ref>(object);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -3,10 +3,10 @@
 // readers branch on the kind of each value.
 #pragma once
 
+#include "engine/base/Ref.h"
+
 #include <string>
 #include <string_view>
-
-#include "engine/base/Ref.h"
 
 namespace engine {
 
@@ -41,8 +41,7 @@ private:
     std::string m_text;
 };
 
-template <typename T>
-class BoxedValue : public Ref, public Copyable {
+template <typename T> class BoxedValue : public Ref, public Copyable {
 public:
     static RefPtr<BoxedValue> create(T value) { return makeRef<BoxedValue>(value); }
     explicit BoxedValue(T value) : m_value(value) {}
@@ -62,4 +61,4 @@ using Bool = BoxedValue<bool>;
 // object is shared.
 RefPtr<Ref> deepCopyObject(Ref* object);
 
-}  // namespace engine
+} // namespace engine

@@ -18,7 +18,7 @@ std::uint8_t channel(float value)
         std::lround(std::clamp(std::isfinite(value) ? value : 0.0f, 0.0f, 1.0f) * 255));
 }
 
-}  // namespace
+} // namespace
 
 RefPtr<RenderTexture> RenderTexture::create(int widthPoints, int heightPoints)
 {
@@ -145,4 +145,4 @@ Image RenderTexture::newImage()
     return image;
 }
 
-}  // namespace engine
+} // namespace engine

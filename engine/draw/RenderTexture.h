@@ -71,4 +71,4 @@ private:
     GLRenderer* m_drawing = nullptr;
 };
 
-}  // namespace engine
+} // namespace engine

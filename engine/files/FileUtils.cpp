@@ -1,13 +1,13 @@
 #include "engine/files/FileUtils.h"
 
+#include "engine/base/Log.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-
-#include "engine/base/Log.h"
 
 namespace engine {
 namespace {
@@ -43,7 +43,7 @@ std::string defaultWritablePath()
     return (fs::current_path() / "quillstone77").string();
 }
 
-}  // namespace
+} // namespace
 
 FileUtils* FileUtils::getInstance()
 {
@@ -111,7 +111,10 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const
     return resolveLocked(filename);
 }
 
-bool FileUtils::isFileExist(const std::string& path) const { return !fullPathForFilename(path).empty(); }
+bool FileUtils::isFileExist(const std::string& path) const
+{
+    return !fullPathForFilename(path).empty();
+}
 
 std::optional<std::string> FileUtils::getFileData(const std::string& path) const
 {
@@ -192,4 +195,4 @@ void FileUtils::reset()
     m_writablePath.clear();
 }
 
-}  // namespace engine
+} // namespace engine

@@ -60,4 +60,4 @@ private:
     mutable std::string m_createdWritablePath;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -1,12 +1,11 @@
 #include "engine/files/PlistReader.h"
 
-#include <tinyxml2.h>
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
 
 #include <cstring>
 #include <optional>
-
-#include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
+#include <tinyxml2.h>
 
 namespace engine {
 namespace {
@@ -17,7 +16,10 @@ using tinyxml2::XMLNode;
 // Deeper nesting than any real table; a guard against hostile files exhausting the stack.
 constexpr int kMaxDepth = 200;
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 std::string trimmed(const std::string& text)
 {
@@ -90,7 +92,8 @@ private:
         }
         if (std::strcmp(name, "array") == 0) {
             auto array = Array::create();
-            for (const XMLElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
+            for (const XMLElement* child = element.FirstChildElement(); child;
+                 child = child->NextSiblingElement()) {
                 RefPtr<Ref> value = parseValue(*child, depth + 1);
                 if (!value) {
                     return nullptr;
@@ -110,7 +113,8 @@ private:
         bool isDate = std::strcmp(name, "date") == 0;
         bool isData = std::strcmp(name, "data") == 0;
         if (!isString && !isNumber && !isDate && !isData) {
-            return fail(std::string("unknown element <") + name + "> on line " + std::to_string(element.GetLineNum()));
+            return fail(std::string("unknown element <") + name + "> on line " +
+                        std::to_string(element.GetLineNum()));
         }
         std::optional<std::string> text = textOf(element);
         if (!text) {
@@ -177,8 +181,7 @@ RefPtr<Ref> parseText(std::string_view xml, const std::string& origin)
     return root;
 }
 
-template <typename T>
-RefPtr<T> rootAs(RefPtr<Ref> root, const std::string& origin, const char* kind)
+template <typename T> RefPtr<T> rootAs(RefPtr<Ref> root, const std::string& origin, const char* kind)
 {
     if (!root) {
         return nullptr;
@@ -199,7 +202,7 @@ RefPtr<Ref> parseFile(const std::string& path)
     return parseText(*data, path);
 }
 
-}  // namespace
+} // namespace
 
 RefPtr<Ref> PlistReader::objectWithContentsOfString(std::string_view xml, const std::string& origin)
 {
@@ -226,4 +229,4 @@ RefPtr<Dictionary> PlistReader::dictionaryWithContentsOfFile(const std::string& 
     return rootAs<Dictionary>(parseFile(path), path, "a dictionary");
 }
 
-}  // namespace engine
+} // namespace engine

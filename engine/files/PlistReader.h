@@ -12,11 +12,11 @@
 // log line. Thread-safe: every call works on its own document and keeps no state.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
+
+#include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -35,4 +35,4 @@ public:
     static RefPtr<Ref> objectWithContentsOfString(std::string_view xml, const std::string& origin = "text");
 };
 
-}  // namespace engine
+} // namespace engine

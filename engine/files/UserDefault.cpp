@@ -1,9 +1,7 @@
 #include "engine/files/UserDefault.h"
 
-#include <tinyxml2.h>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
 
 #include <cerrno>
 #include <chrono>
@@ -11,12 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <limits>
 #include <optional>
-
-#include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
+#include <tinyxml2.h>
+#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -97,9 +95,12 @@ struct FileDescriptor {
     }
 };
 
-void exitFlush() { UserDefault::reset(); }
+void exitFlush()
+{
+    UserDefault::reset();
+}
 
-}  // namespace
+} // namespace
 
 UserDefault* UserDefault::getInstance()
 {
@@ -162,7 +163,8 @@ void UserDefault::load()
         return;
     }
     int skipped = 0;
-    for (const auto* entry = root->FirstChildElement("entry"); entry; entry = entry->NextSiblingElement("entry")) {
+    for (const auto* entry = root->FirstChildElement("entry"); entry;
+         entry = entry->NextSiblingElement("entry")) {
         const char* key = entry->Attribute("key");
         const char* type = entry->Attribute("type");
         const char* value = entry->Attribute("value");
@@ -192,11 +194,12 @@ void UserDefault::moveCorruptFileAside(const char* reason)
     }
     fs::rename(m_path, aside, error);
     if (error) {
-        logError("preferences %s are corrupt (%s) and could not be moved aside: %s; starting empty", m_path.c_str(),
-                 reason, error.message().c_str());
+        logError("preferences %s are corrupt (%s) and could not be moved aside: %s; starting empty",
+                 m_path.c_str(), reason, error.message().c_str());
         return;
     }
-    logError("preferences %s are corrupt (%s); moved to %s, starting empty", m_path.c_str(), reason, aside.c_str());
+    logError("preferences %s are corrupt (%s); moved to %s, starting empty", m_path.c_str(), reason,
+             aside.c_str());
 }
 
 const UserDefault::Entry* UserDefault::find(const std::string& key) const
@@ -286,12 +289,27 @@ void UserDefault::setValue(const std::string& key, Kind kind, std::string text)
     ++m_version;
 }
 
-void UserDefault::setBoolForKey(const std::string& key, bool value) { setValue(key, Kind::Bool, value ? "true" : "false"); }
-void UserDefault::setIntegerForKey(const std::string& key, int value) { setValue(key, Kind::Integer, std::to_string(value)); }
+void UserDefault::setBoolForKey(const std::string& key, bool value)
+{
+    setValue(key, Kind::Bool, value ? "true" : "false");
+}
+void UserDefault::setIntegerForKey(const std::string& key, int value)
+{
+    setValue(key, Kind::Integer, std::to_string(value));
+}
 // Nine and seventeen significant digits read back as the same float and double.
-void UserDefault::setFloatForKey(const std::string& key, float value) { setValue(key, Kind::Float, formatFloating(value, 9)); }
-void UserDefault::setDoubleForKey(const std::string& key, double value) { setValue(key, Kind::Double, formatFloating(value, 17)); }
-void UserDefault::setStringForKey(const std::string& key, const std::string& value) { setValue(key, Kind::String, value); }
+void UserDefault::setFloatForKey(const std::string& key, float value)
+{
+    setValue(key, Kind::Float, formatFloating(value, 9));
+}
+void UserDefault::setDoubleForKey(const std::string& key, double value)
+{
+    setValue(key, Kind::Double, formatFloating(value, 17));
+}
+void UserDefault::setStringForKey(const std::string& key, const std::string& value)
+{
+    setValue(key, Kind::String, value);
+}
 
 void UserDefault::deleteValueForKey(const std::string& key)
 {
@@ -316,7 +334,10 @@ void UserDefault::flush()
     }
 }
 
-bool UserDefault::flushNow() { return writePending(); }
+bool UserDefault::flushNow()
+{
+    return writePending();
+}
 
 unsigned long UserDefault::getWriteCount() const
 {
@@ -420,7 +441,8 @@ void UserDefault::writerLoop()
             return;
         }
         // Flushes that come meanwhile join this write.
-        m_wake.wait_for(lock, std::chrono::milliseconds(kWriteDelayMilliseconds), [this] { return m_stopping; });
+        m_wake.wait_for(lock, std::chrono::milliseconds(kWriteDelayMilliseconds),
+                        [this] { return m_stopping; });
         m_writeRequested = false;
         lock.unlock();
         writePending();
@@ -428,4 +450,4 @@ void UserDefault::writerLoop()
     }
 }
 
-}  // namespace engine
+} // namespace engine

@@ -102,4 +102,4 @@ private:
     std::thread m_writer;
 };
 
-}  // namespace engine
+} // namespace engine

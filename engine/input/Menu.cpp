@@ -194,4 +194,4 @@ void Menu::alignItemsHorizontallyWithPadding(float padding)
     }
 }
 
-}  // namespace engine
+} // namespace engine

@@ -70,4 +70,4 @@ private:
     int m_trackedTouchID = 0;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -79,4 +79,4 @@ bool MenuItem::isHit(Vec2 worldPoint) const
     return Rect(0, 0, size.width, size.height).containsPoint(convertToNodeSpace(worldPoint));
 }
 
-}  // namespace engine
+} // namespace engine

@@ -60,4 +60,4 @@ template <typename T> MenuItem::Callback menuCallback(T* target, void (T::*selec
     return [target, selector](Ref* sender) { (target->*selector)(sender); };
 }
 
-}  // namespace engine
+} // namespace engine

@@ -130,4 +130,4 @@ void MenuItemSprite::unselected()
     updateShownImage();
 }
 
-}  // namespace engine
+} // namespace engine

@@ -52,4 +52,4 @@ private:
     RefPtr<Node> m_disabledImage;
 };
 
-}  // namespace engine
+} // namespace engine

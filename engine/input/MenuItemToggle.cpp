@@ -98,4 +98,4 @@ void MenuItemToggle::activate()
     MenuItem::activate();
 }
 
-}  // namespace engine
+} // namespace engine

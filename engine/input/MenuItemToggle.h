@@ -35,4 +35,4 @@ private:
     unsigned m_selectedIndex = 0;
 };
 
-}  // namespace engine
+} // namespace engine

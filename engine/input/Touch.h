@@ -47,4 +47,4 @@ inline RefPtr<Touch> Touch::create(int id, Vec2 location)
     return makeRef<Touch>(id, location);
 }
 
-}  // namespace engine
+} // namespace engine

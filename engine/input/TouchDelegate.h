@@ -37,4 +37,4 @@ public:
     virtual void onTouchesCancelled(const std::vector<Touch*>& touches) { (void)touches; }
 };
 
-}  // namespace engine
+} // namespace engine

@@ -187,7 +187,7 @@ std::vector<DesignTouch> toDesignPoints(const std::vector<TouchPoint>& touches)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 void TouchDispatcher::handleTouchesBegan(const std::vector<TouchPoint>& touches)
 {
@@ -395,4 +395,4 @@ void TouchDispatcher::reset()
     m_dispatchEvents = true;
 }
 
-}  // namespace engine
+} // namespace engine

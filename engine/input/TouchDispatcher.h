@@ -115,4 +115,4 @@ private:
     bool m_dispatchEvents = true;
 };
 
-}  // namespace engine
+} // namespace engine

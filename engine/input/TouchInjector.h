@@ -37,4 +37,4 @@ private:
     TouchDispatcher* m_dispatcher;
 };
 
-}  // namespace engine
+} // namespace engine

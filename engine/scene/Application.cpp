@@ -1,9 +1,9 @@
 #include "engine/scene/Application.h"
 
+#include "engine/scene/Director.h"
+
 #include <cstdlib>
 #include <cstring>
-
-#include "engine/scene/Director.h"
 
 namespace engine {
 
@@ -56,4 +56,4 @@ LanguageType Application::getCurrentLanguage()
     return LanguageType::English;
 }
 
-}  // namespace engine
+} // namespace engine

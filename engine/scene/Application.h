@@ -32,4 +32,4 @@ public:
     virtual LanguageType getCurrentLanguage();
 };
 
-}  // namespace engine
+} // namespace engine

@@ -1,15 +1,15 @@
 #include "engine/scene/Director.h"
 
-#include <cmath>
-
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/AnimationCache.h"
+#include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/input/TouchDispatcher.h"
-#include "engine/base/Log.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
 #include "engine/scene/Transition.h"
+
+#include <cmath>
 
 namespace engine {
 
@@ -18,7 +18,7 @@ bool isPositive(float value)
 {
     return std::isfinite(value) && value > 0;
 }
-}  // namespace
+} // namespace
 
 Director* Director::getInstance()
 {
@@ -108,8 +108,8 @@ void Director::setNextScene()
     if (m_nextScene == next) {
         m_nextScene = nullptr;
     }
-    bool enteredByTransition = oldTransition && !nextIsTransition && oldTransition->getInScene() == next.get() &&
-                               next->isRunning();
+    bool enteredByTransition =
+        oldTransition && !nextIsTransition && oldTransition->getInScene() == next.get() && next->isRunning();
     if (!enteredByTransition) {
         next->onEnter();
         if (m_runningScene == next) {
@@ -209,7 +209,8 @@ void Director::setFrameSize(const Size& pixels)
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy)
 {
     if (!isPositive(width) || !isPositive(height)) {
-        logError("Director: refused design size %f x %f", static_cast<double>(width), static_cast<double>(height));
+        logError("Director: refused design size %f x %f", static_cast<double>(width),
+                 static_cast<double>(height));
         return;
     }
     m_designSize = Size(width, height);
@@ -268,4 +269,4 @@ void Director::reset()
     applyDefaults();
 }
 
-}  // namespace engine
+} // namespace engine

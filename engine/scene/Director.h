@@ -14,14 +14,14 @@
 // Main thread only. The one instance lives as long as the process.
 #pragma once
 
-#include <cstdint>
-
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/scene/TargetPlatform.h"
+
+#include <cstdint>
 
 namespace engine {
 
@@ -156,4 +156,4 @@ private:
     float m_scaleY = 1;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -202,4 +202,4 @@ void LayerColor::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
     renderer.submitQuads(nullptr, m_blendFunc, &quad, 1);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -106,4 +106,4 @@ private:
     BlendFunc m_blendFunc = BlendFunc::straightAlpha();
 };
 
-}  // namespace engine
+} // namespace engine

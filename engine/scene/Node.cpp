@@ -1,12 +1,12 @@
 #include "engine/scene/Node.h"
 
-#include <algorithm>
-#include <cmath>
-#include <numbers>
-
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace engine {
 
@@ -36,7 +36,7 @@ std::uint8_t multiplyChannel(std::uint8_t a, std::uint8_t b)
 {
     return static_cast<std::uint8_t>(static_cast<unsigned>(a) * b / 255u);
 }
-}  // namespace
+} // namespace
 
 RefPtr<Node> Node::create()
 {
@@ -429,8 +429,8 @@ bool Node::isUpdateScheduled() const
     return scheduler()->isUpdateScheduled(this);
 }
 
-bool Node::schedule(std::function<void(float)> callback, const std::string& key, float interval, unsigned repeat,
-                    float delay)
+bool Node::schedule(std::function<void(float)> callback, const std::string& key, float interval,
+                    unsigned repeat, float delay)
 {
     if (!callback) {
         logError("Node: refused to schedule \"%s\" without a call-back", key.c_str());
@@ -561,4 +561,4 @@ void Node::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
     (void)nodeToWorld;
 }
 
-}  // namespace engine
+} // namespace engine

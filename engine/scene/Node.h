@@ -17,16 +17,16 @@
 // Subclasses that override a lifecycle step call the base.
 #pragma once
 
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/Renderer.h"
+#include "engine/scene/Scheduler.h"
+
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "engine/base/Geometry.h"
-#include "engine/base/Ref.h"
-#include "engine/scene/Renderer.h"
-#include "engine/scene/Scheduler.h"
 
 namespace engine {
 
@@ -214,24 +214,20 @@ public:
         return schedule([self, method](float dt) { (self->*method)(dt); }, keyForMethod(method), interval,
                         repeat, delay);
     }
-    template <typename T>
-    bool scheduleOnce(void (T::*method)(float), float delay)
+    template <typename T> bool scheduleOnce(void (T::*method)(float), float delay)
     {
         return schedule(method, 0, 0, delay);
     }
-    template <typename T>
-    bool unschedule(void (T::*method)(float))
+    template <typename T> bool unschedule(void (T::*method)(float))
     {
         return unschedule(keyForMethod(method));
     }
-    template <typename T>
-    bool isScheduled(void (T::*method)(float)) const
+    template <typename T> bool isScheduled(void (T::*method)(float)) const
     {
         return isScheduled(keyForMethod(method));
     }
     // The key under which a member operation is scheduled.
-    template <typename T>
-    static std::string keyForMethod(void (T::*method)(float))
+    template <typename T> static std::string keyForMethod(void (T::*method)(float))
     {
         unsigned char bytes[sizeof(method)];
         std::memcpy(bytes, &method, sizeof(method));
@@ -302,4 +298,4 @@ private:
     bool m_running = false;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -58,7 +58,7 @@ Vertex interpolate(const Quad& quad, Vec2 p)
     return v;
 }
 
-}  // namespace
+} // namespace
 
 RefPtr<ProgressTimer> ProgressTimer::create(const RefPtr<Sprite>& sprite)
 {
@@ -235,4 +235,4 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
                              m_vertices.size(), m_indices.data(), m_indices.size());
 }
 
-}  // namespace engine
+} // namespace engine

@@ -82,4 +82,4 @@ private:
     std::vector<std::uint16_t> m_indices;
 };
 
-}  // namespace engine
+} // namespace engine

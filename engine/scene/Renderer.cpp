@@ -6,7 +6,7 @@ class PlaceholderTexture : public Texture2D {
 public:
     PlaceholderTexture(int w, int h) : Texture2D(w, h, true) {}
 };
-}  // namespace
+} // namespace
 
 RefPtr<Texture2D> Texture2D::createPlaceholder(int pixelsWide, int pixelsHigh)
 {
@@ -16,4 +16,4 @@ RefPtr<Texture2D> Texture2D::createPlaceholder(int pixelsWide, int pixelsHigh)
     return makeRef<PlaceholderTexture>(pixelsWide, pixelsHigh);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -4,11 +4,11 @@
 // implement it to record what was drawn. Nothing here needs a GL context.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+
+#include <cstddef>
+#include <cstdint>
 
 namespace engine {
 
@@ -105,8 +105,8 @@ protected:
     }
     // The next quads of `texture` and `blend` go to [next, end) (a whole number of quads), and each
     // adds four to both counters. The renderer closes the room before anything else changes them.
-    void openQuadRoom(Texture2D* texture, BlendFunc blend, Vertex* next, Vertex* end, std::uint32_t* runVertices,
-                      std::size_t* totalVertices)
+    void openQuadRoom(Texture2D* texture, BlendFunc blend, Vertex* next, Vertex* end,
+                      std::uint32_t* runVertices, std::size_t* totalVertices)
     {
         m_roomTexture = texture;
         m_roomBlend = blend;
@@ -126,4 +126,4 @@ private:
     std::size_t* m_roomTotalVertices = nullptr;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -24,4 +24,4 @@ bool Scene::init()
     return true;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -15,4 +15,4 @@ public:
     bool init() override;
 };
 
-}  // namespace engine
+} // namespace engine

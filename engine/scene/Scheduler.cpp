@@ -1,9 +1,9 @@
 #include "engine/scene/Scheduler.h"
 
+#include "engine/base/Log.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -15,7 +15,7 @@ double sanitizeSeconds(float value)
 {
     return (std::isfinite(value) && value > 0) ? static_cast<double>(value) : 0.0;
 }
-}  // namespace
+} // namespace
 
 struct Scheduler::TargetState {
     bool paused = false;
@@ -143,8 +143,9 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Ca
     entry->state = state;
     state->update = entry;
     // After every live entry of the same or a lower priority: equal priorities keep their order.
-    auto position = std::upper_bound(m_updates.begin(), m_updates.end(), priority,
-                                     [](int p, const std::shared_ptr<UpdateEntry>& e) { return p < e->priority; });
+    auto position =
+        std::upper_bound(m_updates.begin(), m_updates.end(), priority,
+                         [](int p, const std::shared_ptr<UpdateEntry>& e) { return p < e->priority; });
     m_updates.insert(position, std::move(entry));
 }
 
@@ -170,7 +171,9 @@ bool Scheduler::schedule(const void* target, const std::string& key, Callback ca
 {
     if (!target || key.empty() || !callback) {
         logError("Scheduler: refused timer \"%s\": %s", key.c_str(),
-                 !target ? "no target" : key.empty() ? "empty key" : "no call-back");
+                 !target       ? "no target"
+                 : key.empty() ? "empty key"
+                               : "no call-back");
         return false;
     }
     std::shared_ptr<TargetState> state = stateFor(target, paused);
@@ -288,14 +291,15 @@ bool Scheduler::isTargetPaused(const void* target) const
 
 std::size_t Scheduler::getTimerCount() const
 {
-    return static_cast<std::size_t>(
-        std::count_if(m_timers.begin(), m_timers.end(), [](const std::shared_ptr<Timer>& t) { return !t->removed; }));
+    return static_cast<std::size_t>(std::count_if(
+        m_timers.begin(), m_timers.end(), [](const std::shared_ptr<Timer>& t) { return !t->removed; }));
 }
 
 std::size_t Scheduler::getUpdateCount() const
 {
-    return static_cast<std::size_t>(std::count_if(
-        m_updates.begin(), m_updates.end(), [](const std::shared_ptr<UpdateEntry>& e) { return !e->removed; }));
+    return static_cast<std::size_t>(
+        std::count_if(m_updates.begin(), m_updates.end(),
+                      [](const std::shared_ptr<UpdateEntry>& e) { return !e->removed; }));
 }
 
 void Scheduler::update(float dt)
@@ -353,4 +357,4 @@ void Scheduler::update(float dt)
     }
 }
 
-}  // namespace engine
+} // namespace engine

@@ -118,4 +118,4 @@ private:
     bool m_needsCompaction = false;
 };
 
-}  // namespace engine
+} // namespace engine

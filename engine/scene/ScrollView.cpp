@@ -25,7 +25,7 @@ float clampAxis(float value, float minimum, float maximum, bool preferMinimum)
     return std::clamp(value, minimum, maximum);
 }
 
-}  // namespace
+} // namespace
 
 RefPtr<ScrollView> ScrollView::create(const Size& viewSize, const RefPtr<Node>& container)
 {
@@ -369,4 +369,4 @@ void ScrollView::visit(Renderer& renderer, const AffineTransform& parentToWorld)
     renderer.popClip();
 }
 
-}  // namespace engine
+} // namespace engine

@@ -141,4 +141,4 @@ private:
     Vec2 m_velocity;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -1,10 +1,10 @@
 #include "engine/scene/Sprite.h"
 
-#include <utility>
-
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
+
+#include <utility>
 
 namespace engine {
 
@@ -116,7 +116,8 @@ bool Sprite::isFrameDisplayed(SpriteFrame* frame) const
     if (!frame || !m_frame) {
         return false;
     }
-    return frame->getTexture() == m_frame->getTexture() && frame->getRectInPixels() == m_frame->getRectInPixels() &&
+    return frame->getTexture() == m_frame->getTexture() &&
+           frame->getRectInPixels() == m_frame->getRectInPixels() &&
            frame->isRotated() == m_frame->isRotated();
 }
 
@@ -149,7 +150,8 @@ void Sprite::setTexture(const RefPtr<Texture2D>& texture)
         }
         return;
     }
-    if (!m_frame || (m_frame->getRectInPixels().size.width == 0 && m_frame->getRectInPixels().size.height == 0)) {
+    if (!m_frame ||
+        (m_frame->getRectInPixels().size.width == 0 && m_frame->getRectInPixels().size.height == 0)) {
         float factor = Director::getInstance()->getContentScaleFactor();
         setTextureRect(Rect(0, 0, texture->getPixelsWide() / factor, texture->getPixelsHigh() / factor));
         return;
@@ -169,7 +171,8 @@ BlendFunc Sprite::getBlendFunc() const
     if (m_hasBlendFunc) {
         return m_blendFunc;
     }
-    return (m_texture && m_texture->hasPremultipliedAlpha()) ? BlendFunc::premultiplied() : BlendFunc::straightAlpha();
+    return (m_texture && m_texture->hasPremultipliedAlpha()) ? BlendFunc::premultiplied()
+                                                             : BlendFunc::straightAlpha();
 }
 
 void Sprite::updateGeometry() const
@@ -298,4 +301,4 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
     renderer.submitQuads(m_texture.get(), blend, &quad, 1);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -5,13 +5,13 @@
 // silhouette) and its displayed opacity fades it. Anchor (0.5, 0.5) by default.
 #pragma once
 
-#include <string>
-
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Renderer.h"
 #include "engine/scene/SpriteFrame.h"
+
+#include <string>
 
 namespace engine {
 
@@ -83,7 +83,7 @@ private:
     // texture or flips change: a sprite that only moves rebuilds none of it each frame.
     struct LocalGeometry {
         float left = 0, bottom = 0, right = 0, top = 0;
-        float u[4] = {}, v[4] = {};  // bottom-left, bottom-right, top-left, top-right
+        float u[4] = {}, v[4] = {}; // bottom-left, bottom-right, top-left, top-right
     };
     void updateGeometry() const;
     // Writes the four vertices `draw` submits (bottom-left, bottom-right, top-left, top-right).
@@ -99,4 +99,4 @@ private:
     BlendFunc m_blendFunc = BlendFunc::premultiplied();
 };
 
-}  // namespace engine
+} // namespace engine

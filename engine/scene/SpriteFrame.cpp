@@ -7,19 +7,15 @@ namespace engine {
 
 SpriteFrame::SpriteFrame(const RefPtr<Texture2D>& texture, const Rect& rectInPixels, bool rotated,
                          Vec2 offsetInPixels, Size originalSizeInPixels, float contentScaleFactor)
-    : m_texture(texture),
-      m_rectInPixels(rectInPixels),
+    : m_texture(texture), m_rectInPixels(rectInPixels),
       m_rect(rectInPixels.origin / contentScaleFactor, rectInPixels.size / contentScaleFactor),
-      m_rotated(rotated),
-      m_offsetInPixels(offsetInPixels),
-      m_offset(offsetInPixels / contentScaleFactor),
-      m_originalSizeInPixels(originalSizeInPixels),
-      m_originalSize(originalSizeInPixels / contentScaleFactor)
+      m_rotated(rotated), m_offsetInPixels(offsetInPixels), m_offset(offsetInPixels / contentScaleFactor),
+      m_originalSizeInPixels(originalSizeInPixels), m_originalSize(originalSizeInPixels / contentScaleFactor)
 {
 }
 
-RefPtr<SpriteFrame> SpriteFrame::create(const RefPtr<Texture2D>& texture, const Rect& rectInPixels, bool rotated,
-                                        Vec2 offsetInPixels, Size originalSizeInPixels)
+RefPtr<SpriteFrame> SpriteFrame::create(const RefPtr<Texture2D>& texture, const Rect& rectInPixels,
+                                        bool rotated, Vec2 offsetInPixels, Size originalSizeInPixels)
 {
     if (!texture) {
         logError("SpriteFrame: refused a frame without a texture");
@@ -42,4 +38,4 @@ RefPtr<SpriteFrame> SpriteFrame::create(const RefPtr<Texture2D>& texture, const 
     return create(texture, rectInPixels, false, Vec2(), rectInPixels.size);
 }
 
-}  // namespace engine
+} // namespace engine

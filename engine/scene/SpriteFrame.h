@@ -20,8 +20,8 @@ class SpriteFrame : public Ref {
 public:
     // Null (one log line) for a null texture or a negative size. An original size of zero means
     // untrimmed: the rectangle's size.
-    static RefPtr<SpriteFrame> create(const RefPtr<Texture2D>& texture, const Rect& rectInPixels, bool rotated,
-                                      Vec2 offsetInPixels, Size originalSizeInPixels);
+    static RefPtr<SpriteFrame> create(const RefPtr<Texture2D>& texture, const Rect& rectInPixels,
+                                      bool rotated, Vec2 offsetInPixels, Size originalSizeInPixels);
     // An upright, untrimmed frame.
     static RefPtr<SpriteFrame> create(const RefPtr<Texture2D>& texture, const Rect& rectInPixels);
 
@@ -48,4 +48,4 @@ private:
     Size m_originalSize;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -14,7 +14,8 @@ SpriteFrameCache* SpriteFrameCache::getInstance()
 bool SpriteFrameCache::addSpriteFrame(const RefPtr<SpriteFrame>& frame, const std::string& name)
 {
     if (!frame || name.empty()) {
-        logError("SpriteFrameCache: refused frame \"%s\": %s", name.c_str(), frame ? "empty name" : "null frame");
+        logError("SpriteFrameCache: refused frame \"%s\": %s", name.c_str(),
+                 frame ? "empty name" : "null frame");
         return false;
     }
     m_frames[name] = frame;
@@ -38,4 +39,4 @@ void SpriteFrameCache::removeSpriteFrames()
     m_loadedAtlases.clear();
 }
 
-}  // namespace engine
+} // namespace engine

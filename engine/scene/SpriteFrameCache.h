@@ -2,12 +2,12 @@
 // Main thread only.
 #pragma once
 
+#include "engine/base/Ref.h"
+#include "engine/scene/SpriteFrame.h"
+
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
-
-#include "engine/base/Ref.h"
-#include "engine/scene/SpriteFrame.h"
 
 namespace engine {
 
@@ -44,4 +44,4 @@ private:
     std::unordered_set<std::string> m_loadedAtlases;
 };
 
-}  // namespace engine
+} // namespace engine

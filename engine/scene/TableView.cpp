@@ -298,4 +298,4 @@ void TableView::onTapped(Touch* touch)
     }
 }
 
-}  // namespace engine
+} // namespace engine

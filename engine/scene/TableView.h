@@ -145,4 +145,4 @@ private:
     bool m_inDataSource = false;
 };
 
-}  // namespace engine
+} // namespace engine

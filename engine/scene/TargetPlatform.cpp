@@ -7,4 +7,4 @@ TargetPlatform currentTargetPlatform()
     return TargetPlatform::Android;
 }
 
-}  // namespace engine
+} // namespace engine

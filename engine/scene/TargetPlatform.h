@@ -9,4 +9,4 @@ enum class TargetPlatform { Android, IPhone, IPad, Linux };
 // answers Android, as the game it hosts is the Android one.
 TargetPlatform currentTargetPlatform();
 
-}  // namespace engine
+} // namespace engine

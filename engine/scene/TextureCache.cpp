@@ -51,7 +51,8 @@ RefPtr<Texture2D> TextureCache::addImage(const std::string& path)
 bool TextureCache::addTexture(const RefPtr<Texture2D>& texture, const std::string& key)
 {
     if (!texture || key.empty()) {
-        logError("TextureCache: refused texture \"%s\": %s", key.c_str(), texture ? "empty key" : "null texture");
+        logError("TextureCache: refused texture \"%s\": %s", key.c_str(),
+                 texture ? "empty key" : "null texture");
         return false;
     }
     m_textures[key] = texture;
@@ -89,4 +90,4 @@ void TextureCache::forEachTexture(const std::function<void(const std::string&, T
     }
 }
 
-}  // namespace engine
+} // namespace engine

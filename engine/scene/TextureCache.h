@@ -3,12 +3,12 @@
 // load answers null. Main thread only.
 #pragma once
 
+#include "engine/base/Ref.h"
+#include "engine/scene/Renderer.h"
+
 #include <functional>
 #include <map>
 #include <string>
-
-#include "engine/base/Ref.h"
-#include "engine/scene/Renderer.h"
 
 namespace engine {
 
@@ -49,4 +49,4 @@ private:
     std::map<std::string, RefPtr<Texture2D>> m_textures;
 };
 
-}  // namespace engine
+} // namespace engine

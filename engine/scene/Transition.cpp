@@ -1,18 +1,18 @@
 #include "engine/scene/Transition.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/base/Log.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
 namespace {
 // Frame times are sums of rounded floats; a step time missed by less than this counts as met.
 constexpr double kTimeTolerance = 1e-5;
-}  // namespace
+} // namespace
 
 RefPtr<TransitionScene> TransitionScene::create(float duration, const RefPtr<Scene>& incoming)
 {
@@ -245,4 +245,4 @@ void TransitionFade::visit(Renderer& renderer, const AffineTransform& parentToWo
     renderer.submitQuads(nullptr, BlendFunc::straightAlpha(), &quad, 1);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -14,12 +14,12 @@
 // what it draws over them (its own children, drawn after both scenes), and calls `finish()`.
 #pragma once
 
-#include <cstdint>
-
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Renderer.h"
 #include "engine/scene/Scene.h"
+
+#include <cstdint>
 
 namespace engine {
 
@@ -93,4 +93,4 @@ private:
     bool m_swapped = false;
 };
 
-}  // namespace engine
+} // namespace engine

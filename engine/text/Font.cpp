@@ -157,4 +157,4 @@ void FontCache::removeAllFonts()
     m_failed.clear();
 }
 
-}  // namespace engine
+} // namespace engine

@@ -90,4 +90,4 @@ private:
     std::set<std::string> m_failed;
 };
 
-}  // namespace engine
+} // namespace engine

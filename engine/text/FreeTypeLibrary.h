@@ -9,4 +9,4 @@ namespace engine {
 // Null (logged once) when FreeType cannot start.
 FT_Library freeTypeLibrary();
 
-}  // namespace engine
+} // namespace engine

@@ -33,7 +33,7 @@ int pageSideFor(int pixelsPerEm)
     return side;
 }
 
-}  // namespace
+} // namespace
 
 GlyphAtlas::GlyphAtlas(Font* font, int pixelsPerEm)
     : m_font(font), m_pixelsPerEm(pixelsPerEm), m_pageSide(pageSideFor(pixelsPerEm))
@@ -205,4 +205,4 @@ bool GlyphAtlas::place(int width, int height, int& page, int& x, int& y)
     return true;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -69,4 +69,4 @@ private:
     std::unordered_map<std::uint64_t, AtlasGlyph> m_glyphs;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -15,7 +15,7 @@ std::uint8_t scaled(std::uint8_t value, unsigned factor)
     return static_cast<std::uint8_t>(value * factor / 255);
 }
 
-}  // namespace
+} // namespace
 
 RefPtr<LabelTTF> LabelTTF::create()
 {
@@ -274,4 +274,4 @@ void LabelTTF::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
     }
 }
 
-}  // namespace engine
+} // namespace engine

@@ -109,4 +109,4 @@ private:
     std::vector<Quad> m_scratch;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -82,7 +82,7 @@ std::size_t chooseBreak(const std::u32string& text, std::size_t first, std::size
     return overflow;
 }
 
-}  // namespace
+} // namespace
 
 bool TextLayout::isClosingMark(char32_t c)
 {
@@ -204,4 +204,4 @@ void TextLayout::layout(const std::u32string& text, const TextMetrics& metrics, 
     }
 }
 
-}  // namespace engine
+} // namespace engine

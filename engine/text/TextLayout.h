@@ -89,4 +89,4 @@ public:
     static bool isOpeningMark(char32_t c);
 };
 
-}  // namespace engine
+} // namespace engine

@@ -87,4 +87,4 @@ std::string encodeUtf8(std::u32string_view codePoints)
     return out;
 }
 
-}  // namespace engine
+} // namespace engine

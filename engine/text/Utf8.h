@@ -19,4 +19,4 @@ std::string encodeUtf8(std::u32string_view codePoints);
 // The replacement character that stands for bytes that are not UTF-8.
 inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 
-}  // namespace engine
+} // namespace engine

@@ -1,15 +1,15 @@
 // Any text as an atlas property list: the reader either refuses it or adds frames that lie inside
 // their texture with positive sizes, and never crashes.
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/SpriteFrameCache.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
-
-#include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/SpriteFrameCache.h"
 
 namespace {
 std::string g_path;
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cache->removeSpriteFrames();
     bool loaded = cache->addSpriteFramesWithFile(g_path);
     if (!loaded && cache->getSpriteFrameCount() != 0) {
-        std::abort();  // a refused atlas must add nothing
+        std::abort(); // a refused atlas must add nothing
     }
     return 0;
 }

@@ -2,13 +2,13 @@
 // picture described by the bytes, encoded, then damaged at places the bytes choose (so the
 // decoder sees files that are almost right). A decoded picture always has the size its pixels
 // fill, and a clean encode decodes back to the same pixels.
+#include "engine/base/Log.h"
+#include "engine/draw/Image.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
-
-#include "engine/base/Log.h"
-#include "engine/draw/Image.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     auto check = [](const std::optional<engine::Image>& image) {
-        if (image && image->getDataSize() != static_cast<std::size_t>(image->getWidth()) * image->getHeight() * 4) {
+        if (image &&
+            image->getDataSize() != static_cast<std::size_t>(image->getWidth()) * image->getHeight() * 4) {
             std::abort();
         }
     };
@@ -37,8 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             std::uint8_t v = next < size ? data[next++] : 0;
-            picture.setPixel(x, y, engine::Color4B(v, static_cast<std::uint8_t>(v * 3), static_cast<std::uint8_t>(~v),
-                                                   static_cast<std::uint8_t>(v | 1)));
+            picture.setPixel(x, y,
+                             engine::Color4B(v, static_cast<std::uint8_t>(v * 3),
+                                             static_cast<std::uint8_t>(~v),
+                                             static_cast<std::uint8_t>(v | 1)));
         }
     }
     std::string png = picture.encodePng();

@@ -3,16 +3,15 @@
 // screens' layout depends on: nine-slice plates whose cap insets must match the picture, list rows
 // and dialog frames with fixed proportions, backgrounds that cover the screen, the battlefield's
 // button row that must fit across it.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <string>
-#include <vector>
-
 #include "TestSupport.h"
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -20,10 +19,10 @@ namespace {
 
 const fs::path kAssets = QUILL_ASSETS_DIR;
 
-const std::vector<std::string> kAtlases = {
-    "main_gameimage_character.plist", "main_gameimage_bg.plist",      "main_gameimage_ui.plist",
-    "main_gameimage_item.plist",      "main_gameimage_alchemy.plist", "main_gameimage_back_boss.plist",
-    "main_gameimage_back2.plist",     "help_gameimage.plist"};
+const std::vector<std::string> kAtlases = {"main_gameimage_character.plist", "main_gameimage_bg.plist",
+                                           "main_gameimage_ui.plist",        "main_gameimage_item.plist",
+                                           "main_gameimage_alchemy.plist",   "main_gameimage_back_boss.plist",
+                                           "main_gameimage_back2.plist",     "help_gameimage.plist"};
 
 class AssetLayout : public ::testing::Test {
 protected:
@@ -71,8 +70,9 @@ TEST_F(AssetLayout, NineSlicePicturesMatchTheirCapInsets)
         const char* frame;
         float x, y, w, h;
     };
-    for (const Case& c : {Case{"main_plate_exp.png", 10, 9, 300, 28}, Case{"main_plate_money.png", 10, 9, 300, 14},
-                          Case{"main_plate_time.png", 10, 9, 300, 12}, Case{"main_frame_1.png", 12, 12, 216, 244}}) {
+    for (const Case& c :
+         {Case{"main_plate_exp.png", 10, 9, 300, 28}, Case{"main_plate_money.png", 10, 9, 300, 14},
+          Case{"main_plate_time.png", 10, 9, 300, 12}, Case{"main_frame_1.png", 12, 12, 216, 244}}) {
         SCOPED_TRACE(c.frame);
         engine::Size size = pointsOf(c.frame);
         EXPECT_FLOAT_EQ(size.width, c.w + 2 * c.x);
@@ -89,12 +89,12 @@ TEST_F(AssetLayout, FramesHaveTheProportionsTheirBoxesExpect)
 {
     struct Case {
         const char* frame;
-        float width, height;  // the proportion the screen lays the frame out with
+        float width, height; // the proportion the screen lays the frame out with
     };
-    for (const Case& c : {Case{"main_frame_2.png", 416, 120},       // a list row
-                          Case{"main_frame_2_lock.png", 416, 120},  // its lock, laid over it
-                          Case{"main_frame_4.png", 401, 236},       // dialog box
-                          Case{"main_back_cave_1.png", 348, 148}}) {  // the cave the hero walks into
+    for (const Case& c : {Case{"main_frame_2.png", 416, 120},        // a list row
+                          Case{"main_frame_2_lock.png", 416, 120},   // its lock, laid over it
+                          Case{"main_frame_4.png", 401, 236},        // dialog box
+                          Case{"main_back_cave_1.png", 348, 148}}) { // the cave the hero walks into
         SCOPED_TRACE(c.frame);
         engine::Size size = pointsOf(c.frame);
         ASSERT_GT(size.height, 0);
@@ -104,8 +104,9 @@ TEST_F(AssetLayout, FramesHaveTheProportionsTheirBoxesExpect)
 
 TEST_F(AssetLayout, BackgroundsCoverTheScreen)
 {
-    std::vector<std::string> backgrounds = {"main_back_2.png",   "main_back_3a.png", "main_back_3b.png",
-                                            "main_back_4_1.png", "gameover_back.png", "main_config_background.png"};
+    std::vector<std::string> backgrounds = {"main_back_2.png",   "main_back_3a.png",
+                                            "main_back_3b.png",  "main_back_4_1.png",
+                                            "gameover_back.png", "main_config_background.png"};
     for (int level = 1; level <= 8; ++level) {
         backgrounds.push_back("main_back_1_" + std::to_string(level) + ".png");
     }
@@ -141,9 +142,9 @@ TEST_F(AssetLayout, MatchingPicturesHaveMatchingSizes)
         const char* b;
         bool widthOnly;
     };
-    for (const Pair& p : {Pair{"main_new.png", "main_btn_summons_off.png", false},  // the badge's corner
-                          Pair{"main_gauge_1.png", "main_gauge_2.png", false},      // the bar inside its frame
-                          Pair{"main_enemy_4_4a.png", "main_enemy_4_1.png", true},  // the egg's halves
+    for (const Pair& p : {Pair{"main_new.png", "main_btn_summons_off.png", false}, // the badge's corner
+                          Pair{"main_gauge_1.png", "main_gauge_2.png", false},     // the bar inside its frame
+                          Pair{"main_enemy_4_4a.png", "main_enemy_4_1.png", true}, // the egg's halves
                           Pair{"main_enemy_4_4b.png", "main_enemy_4_1.png", true}}) {
         SCOPED_TRACE(std::string(p.a) + " / " + p.b);
         engine::Size a = pointsOf(p.a), b = pointsOf(p.b);
@@ -164,4 +165,4 @@ TEST_F(AssetLayout, MatchingPicturesHaveMatchingSizes)
     }
 }
 
-}  // namespace
+} // namespace

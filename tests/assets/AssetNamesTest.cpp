@@ -3,21 +3,20 @@
 // animations and the frames those name, the music and sound effects, the font, and every asset name
 // written as a literal in the game's sources. The assets folder comes from the build
 // (QUILL_ASSETS_DIR); the files are parsed here directly, the way the game reads them.
-#include <gtest/gtest.h>
-#include <tinyxml2.h>
+#include "TestSupport.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tinyxml2.h>
 #include <vector>
-
-#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -27,8 +26,8 @@ const fs::path kAssets = QUILL_ASSETS_DIR;
 
 // The seven atlases the game loads at launch, then the help screen's own.
 const std::vector<std::string> kLaunchAtlases = {
-    "main_gameimage_character.plist", "main_gameimage_bg.plist",        "main_gameimage_ui.plist",
-    "main_gameimage_item.plist",      "main_gameimage_alchemy.plist",   "main_gameimage_back_boss.plist",
+    "main_gameimage_character.plist", "main_gameimage_bg.plist",      "main_gameimage_ui.plist",
+    "main_gameimage_item.plist",      "main_gameimage_alchemy.plist", "main_gameimage_back_boss.plist",
     "main_gameimage_back2.plist"};
 const std::string kHelpAtlas = "help_gameimage.plist";
 
@@ -40,8 +39,8 @@ const std::vector<std::string> kFrames = {
     "main_btn_setup_on.png",
     // Home battlefield, gold mine, heads-up display
     "main_btn_shop.png", "main_btn_editing.png", "main_btn_devil.png", "main_btn_cave.png", "main_btn_ad.png",
-    "main_plate_exp.png", "main_plate_money.png", "main_plate_time.png", "main_back_2.png", "main_btn_item.png",
-    "main_btn_pay.png", "main_item_coin_a.png",
+    "main_plate_exp.png", "main_plate_money.png", "main_plate_time.png", "main_back_2.png",
+    "main_btn_item.png", "main_btn_pay.png", "main_item_coin_a.png",
     // Demon King battle and the egg
     "main_back_3a.png", "main_back_3b.png", "main_frame_5.png", "main_gauge_1.png", "main_gauge_2.png",
     "main_logo_gameover_.png", "main_logo_Congratulations.png", "main_char_continue.png",
@@ -53,8 +52,8 @@ const std::vector<std::string> kFrames = {
     "main_btn_summons.png", "main_frame_3.png", "main_btn_yes.png", "main_btn_no.png", "main_frame_4.png",
     "main_btn_ad_2.png", "main_btn_info.png",
     // Summoning room and scene
-    "main_back_4_1.png", "main_back_4_2a.png", "main_back_4_2b.png", "main_back_4_3a.png", "main_back_4_3b.png",
-    "main_back_4_4.png", "main_plate_summon.png", "main_logo_summon.png",
+    "main_back_4_1.png", "main_back_4_2a.png", "main_back_4_2b.png", "main_back_4_3a.png",
+    "main_back_4_3b.png", "main_back_4_4.png", "main_plate_summon.png", "main_logo_summon.png",
     // Game over, purchase shop, settings
     "gameover_back.png", "ad_word.png", "btn_ad.png", "main_config_background.png", "title_btn_help.png",
     "title_btn_speaker_on.png", "title_btn_speaker_off.png", "title_btn_worldranking.png",
@@ -66,10 +65,10 @@ struct Family {
     int from;
     int to;
 };
-const std::vector<Family> kFamilies = {
-    {"main_ef_thunder_%d.png", 1, 5}, {"main_ef_1_%d.png", 1, 2},    {"main_ef_beat_%d.png", 1, 2},
-    {"main_ef_summon_%d.png", 1, 5},  {"main_item_pay_%d.png", 1, 7}, {"main_item_gem_%d.png", 1, 5},
-    {"main_item_buy_gem_%d.png", 1, 5}, {"main_enemy_4_%d.png", 1, 3}};
+const std::vector<Family> kFamilies = {{"main_ef_thunder_%d.png", 1, 5},   {"main_ef_1_%d.png", 1, 2},
+                                       {"main_ef_beat_%d.png", 1, 2},      {"main_ef_summon_%d.png", 1, 5},
+                                       {"main_item_pay_%d.png", 1, 7},     {"main_item_gem_%d.png", 1, 5},
+                                       {"main_item_buy_gem_%d.png", 1, 5}, {"main_enemy_4_%d.png", 1, 3}};
 
 // Figures and the animations the code runs on them; soldiers are added by soldierFigures().
 struct FigureNeed {
@@ -98,15 +97,28 @@ struct SoundNeed {
     std::string name;
     bool music;
 };
-const std::vector<SoundNeed> kSounds = {
-    {"BGM_Normal_Battle.mp3", true}, {"BGM_Coin_Get.mp3", true},         {"BGM_Summon.mp3", true},
-    {"BGM_Boss_Battle.mp3", true},   {"SE_Button.mp3", false},           {"SE_Attack.mp3", false},
-    {"SE_Shop.mp3", false},          {"SE_Coin.mp3", false},             {"SE_Encount.mp3", false},
-    {"SE_Thunder_L.mp3", false},     {"SE_Boss.mp3", false},             {"SE_Egg.mp3", false},
-    {"SE_Cave_Clear.mp3", false},    {"SE_Door_Close.mp3", false},       {"SE_Pot_Loop.mp3", false},
-    {"SE_Magic_Circle.mp3", false},  {"SE_Cutin.mp3", false},            {"SE_Bomb_Small.mp3", false},
-    {"JIngle_Summon_Success.mp3", false}, {"Jingle_Revival.mp3", false}, {"Jingle_Gameover.mp3", false},
-    {"Jingle_Clear.mp3", false}};
+const std::vector<SoundNeed> kSounds = {{"BGM_Normal_Battle.mp3", true},
+                                        {"BGM_Coin_Get.mp3", true},
+                                        {"BGM_Summon.mp3", true},
+                                        {"BGM_Boss_Battle.mp3", true},
+                                        {"SE_Button.mp3", false},
+                                        {"SE_Attack.mp3", false},
+                                        {"SE_Shop.mp3", false},
+                                        {"SE_Coin.mp3", false},
+                                        {"SE_Encount.mp3", false},
+                                        {"SE_Thunder_L.mp3", false},
+                                        {"SE_Boss.mp3", false},
+                                        {"SE_Egg.mp3", false},
+                                        {"SE_Cave_Clear.mp3", false},
+                                        {"SE_Door_Close.mp3", false},
+                                        {"SE_Pot_Loop.mp3", false},
+                                        {"SE_Magic_Circle.mp3", false},
+                                        {"SE_Cutin.mp3", false},
+                                        {"SE_Bomb_Small.mp3", false},
+                                        {"JIngle_Summon_Success.mp3", false},
+                                        {"Jingle_Revival.mp3", false},
+                                        {"Jingle_Gameover.mp3", false},
+                                        {"Jingle_Clear.mp3", false}};
 
 const std::string kFont = "ttf_fonts/MisakiGothic_Outline.ttf";
 
@@ -146,8 +158,8 @@ std::vector<std::string> assetLiterals(const std::string& text)
 {
     static const std::vector<std::string> kExtensions = {".png", ".plist", ".mp3", ".ttf", ".fnt"};
     auto nameChar = [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
-               c == '/' || c == '-';
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '.' || c == '/' || c == '-';
     };
     std::vector<std::string> names;
     for (std::size_t open = text.find('"'); open != std::string::npos; open = text.find('"', open + 1)) {
@@ -174,12 +186,12 @@ struct Rect {
 };
 
 struct Atlas {
-    std::string error;  // empty when the atlas was read
+    std::string error; // empty when the atlas was read
     int width = 0;
     int height = 0;
     std::string texture;
     std::map<std::string, Rect> frames;
-    std::vector<std::string> problems;  // frames whose entry is not a plain, unrotated rectangle
+    std::vector<std::string> problems; // frames whose entry is not a plain, unrotated rectangle
 };
 
 // The value element that follows <key>name</key> in a property-list dictionary.
@@ -206,7 +218,8 @@ Atlas loadAtlas(const std::string& name)
     auto* top = plist ? plist->FirstChildElement("dict") : nullptr;
     auto* frames = top ? valueOf(top, "frames") : nullptr;
     auto* metadata = top ? valueOf(top, "metadata") : nullptr;
-    if (!frames || !metadata || std::string(frames->Name()) != "dict" || std::string(metadata->Name()) != "dict") {
+    if (!frames || !metadata || std::string(frames->Name()) != "dict" ||
+        std::string(metadata->Name()) != "dict") {
         atlas.error = "no frames or metadata dictionary";
         return atlas;
     }
@@ -228,8 +241,8 @@ Atlas loadAtlas(const std::string& name)
         auto* rotated = entry ? valueOf(entry, "rotated") : nullptr;
         std::vector<int> r = numbersIn(rect ? rect->GetText() : nullptr);
         std::vector<int> s = numbersIn(source ? source->GetText() : nullptr);
-        if (r.size() != 4 || s.size() != 2 || !rotated || std::string(rotated->Name()) != "false" || s[0] != r[2] ||
-            s[1] != r[3]) {
+        if (r.size() != 4 || s.size() != 2 || !rotated || std::string(rotated->Name()) != "false" ||
+            s[0] != r[2] || s[1] != r[3]) {
             atlas.problems.push_back(frameName);
             continue;
         }
@@ -275,7 +288,8 @@ bool pngSize(const fs::path& path, int& width, int& height)
         return false;
     }
     auto be32 = [&](std::size_t at) {
-        return int((uint8_t(b[at]) << 24) | (uint8_t(b[at + 1]) << 16) | (uint8_t(b[at + 2]) << 8) | uint8_t(b[at + 3]));
+        return int((uint8_t(b[at]) << 24) | (uint8_t(b[at + 1]) << 16) | (uint8_t(b[at + 2]) << 8) |
+                   uint8_t(b[at + 3]));
     };
     width = be32(16);
     height = be32(20);
@@ -288,22 +302,23 @@ double mp3Seconds(const std::string& b)
 {
     std::size_t pos = 0;
     if (b.size() >= 10 && b.compare(0, 3, "ID3") == 0) {
-        pos = 10 + ((uint8_t(b[6]) & 0x7f) << 21 | (uint8_t(b[7]) & 0x7f) << 14 | (uint8_t(b[8]) & 0x7f) << 7 |
-                    (uint8_t(b[9]) & 0x7f));
+        pos = 10 + ((uint8_t(b[6]) & 0x7f) << 21 | (uint8_t(b[7]) & 0x7f) << 14 |
+                    (uint8_t(b[8]) & 0x7f) << 7 | (uint8_t(b[9]) & 0x7f));
     }
-    static const int kBitrates[2][16] = {{0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
-                                         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}};
+    static const int kBitrates[2][16] = {
+        {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
+        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}};
     static const int kRates[3][3] = {{44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
     double seconds = 0;
     int frames = 0;
     while (pos + 4 <= b.size()) {
         if (b.compare(pos, 3, "TAG") == 0) {
-            break;  // the trailing tag of older files
+            break; // the trailing tag of older files
         }
         uint32_t h = uint32_t(uint8_t(b[pos])) << 24 | uint32_t(uint8_t(b[pos + 1])) << 16 |
                      uint32_t(uint8_t(b[pos + 2])) << 8 | uint8_t(b[pos + 3]);
-        int version = (h >> 19) & 3;  // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
-        int layer = (h >> 17) & 3;    // 1 layer III
+        int version = (h >> 19) & 3; // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
+        int layer = (h >> 17) & 3;   // 1 layer III
         int bitrateIndex = (h >> 12) & 15;
         int rateIndex = (h >> 10) & 3;
         if ((h & 0xffe00000u) != 0xffe00000u || version == 1 || layer != 1 || bitrateIndex == 0 ||
@@ -324,7 +339,9 @@ double mp3Seconds(const std::string& b)
 // Whether a TrueType font maps the code point to a glyph (cmap formats 4 and 12).
 bool fontHasGlyph(const std::string& f, uint32_t codePoint)
 {
-    auto u16 = [&](std::size_t at) { return at + 2 <= f.size() ? uint32_t(uint8_t(f[at]) << 8 | uint8_t(f[at + 1])) : 0u; };
+    auto u16 = [&](std::size_t at) {
+        return at + 2 <= f.size() ? uint32_t(uint8_t(f[at]) << 8 | uint8_t(f[at + 1])) : 0u;
+    };
     auto u32 = [&](std::size_t at) { return (u16(at) << 16) | u16(at + 2); };
     uint32_t tables = u16(4);
     std::size_t cmap = 0;
@@ -358,7 +375,8 @@ bool fontHasGlyph(const std::string& f, uint32_t codePoint)
         } else if (format == 12) {
             for (uint32_t g = 0, groups = u32(sub + 12); g < groups; ++g) {
                 std::size_t at = sub + 16 + 12 * g;
-                if (codePoint >= u32(at) && codePoint <= u32(at + 4) && u32(at + 8) + (codePoint - u32(at)) != 0) {
+                if (codePoint >= u32(at) && codePoint <= u32(at + 4) &&
+                    u32(at + 8) + (codePoint - u32(at)) != 0) {
                     return true;
                 }
             }
@@ -521,7 +539,8 @@ TEST_F(AssetNames, TheFontIsATrueTypeFaceWithTheGamesCharacters)
 TEST_F(AssetNames, EveryNameInTheGamesSourcesExists)
 {
     // The data tables are content too, but they are checked together with their rows.
-    const std::set<std::string> tables = {"fellows.plist", "items.plist", "items_fields.plist", "trial.plist"};
+    const std::set<std::string> tables = {"fellows.plist", "items.plist", "items_fields.plist",
+                                          "trial.plist"};
     std::vector<std::string> missing;
     int checked = 0;
     for (const char* folder : {"Classes", "jni"}) {
@@ -563,7 +582,7 @@ TEST(AssetParsers, RejectBrokenInput)
     EXPECT_NEAR(mp3Seconds(two), 2 * 1152 / 44100.0, 1e-9);
     EXPECT_EQ(mp3Seconds(""), -1);
     EXPECT_EQ(mp3Seconds(frame + std::string("garbage", 7)), -1);
-    std::string layerTwo("\xff\xfd\x90\x00", 4);  // layer II is not what the game ships
+    std::string layerTwo("\xff\xfd\x90\x00", 4); // layer II is not what the game ships
     layerTwo.resize(417, '\0');
     EXPECT_EQ(mp3Seconds(layerTwo), -1);
 
@@ -573,4 +592,4 @@ TEST(AssetParsers, RejectBrokenInput)
     EXPECT_FALSE(fontHasGlyph(std::string(64, '\0'), 'A'));
 }
 
-}  // namespace
+} // namespace

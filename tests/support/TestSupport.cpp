@@ -85,7 +85,10 @@ std::filesystem::path sourceDir()
     return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
 }
 
-std::filesystem::path fixturePath(const std::string& relative) { return sourceDir() / "tests" / relative; }
+std::filesystem::path fixturePath(const std::string& relative)
+{
+    return sourceDir() / "tests" / relative;
+}
 
 void writeFile(const std::string& path, const std::string& contents)
 {
@@ -101,4 +104,4 @@ std::string readFile(const std::string& path)
     return buffer.str();
 }
 
-}  // namespace quilltest
+} // namespace quilltest

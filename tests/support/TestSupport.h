@@ -1,11 +1,11 @@
 // Helpers shared by the tests: capturing the log, temporary folders, and where fixtures live.
 #pragma once
 
+#include "engine/base/Log.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include "engine/base/Log.h"
 
 namespace quilltest {
 
@@ -53,4 +53,4 @@ std::filesystem::path fixturePath(const std::string& relative);
 void writeFile(const std::string& path, const std::string& contents);
 std::string readFile(const std::string& path);
 
-}  // namespace quilltest
+} // namespace quilltest

@@ -1,13 +1,12 @@
 #include "BalancePlot.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-
-#include <cairo.h>
-
 #include "Logic/UserDataModel.h"
 #include "engine/base/Log.h"
+
+#include <algorithm>
+#include <cairo.h>
+#include <cmath>
+#include <cstdio>
 
 namespace balance {
 
@@ -25,8 +24,8 @@ struct Colour {
 };
 
 // One colour per profile, in the order they are given.
-constexpr Colour kLineColours[] = {{0.13, 0.40, 0.80}, {0.90, 0.45, 0.08}, {0.35, 0.35, 0.35},
-                                   {0.20, 0.60, 0.25}, {0.60, 0.20, 0.65}};
+constexpr Colour kLineColours[] = {
+    {0.13, 0.40, 0.80}, {0.90, 0.45, 0.08}, {0.35, 0.35, 0.35}, {0.20, 0.60, 0.25}, {0.60, 0.20, 0.65}};
 constexpr Colour kFightColour = {0.80, 0.12, 0.12};
 
 class Axes {
@@ -46,7 +45,10 @@ private:
     double m_topDecade;
 };
 
-void setColour(cairo_t* cr, const Colour& c, double alpha = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+void setColour(cairo_t* cr, const Colour& c, double alpha = 1.0)
+{
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
 void text(cairo_t* cr, double x, double y, const char* words, double size, double alignX = 0.0)
 {
@@ -150,7 +152,7 @@ void drawProfiles(cairo_t* cr, const Axes& axes, const std::vector<RunResult>& r
     }
 }
 
-}  // namespace
+} // namespace
 
 bool writePlot(const std::vector<RunResult>& results, double days, const std::string& path)
 {
@@ -178,10 +180,11 @@ bool writePlot(const std::vector<RunResult>& results, double days, const std::st
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
-        engine::logError("balance: the plot %s could not be written (%s)", path.c_str(), cairo_status_to_string(status));
+        engine::logError("balance: the plot %s could not be written (%s)", path.c_str(),
+                         cairo_status_to_string(status));
         return false;
     }
     return true;
 }
 
-}  // namespace balance
+} // namespace balance

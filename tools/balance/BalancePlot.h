@@ -2,14 +2,14 @@
 // with the EXP of the two Demon King fights marked.
 #pragma once
 
+#include "BalanceSimulator.h"
+
 #include <string>
 #include <vector>
-
-#include "BalanceSimulator.h"
 
 namespace balance {
 
 // Writes the figure as a PNG file; false (and one log line) when it cannot be written.
 bool writePlot(const std::vector<RunResult>& results, double days, const std::string& path);
 
-}  // namespace balance
+} // namespace balance

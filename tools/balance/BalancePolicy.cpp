@@ -1,12 +1,12 @@
 #include "BalancePolicy.h"
 
-#include <algorithm>
-#include <limits>
-#include <set>
-
 #include "Logic/GameLogicManager.h"
 #include "Logic/ModelManager.h"
 #include "Logic/UserDataModel.h"
+
+#include <algorithm>
+#include <limits>
+#include <set>
 
 namespace balance {
 
@@ -20,8 +20,14 @@ constexpr double kSecondsPerDay = 86400.0;
 // Trial levels the player looks ahead when weighing the next one.
 constexpr int kTrialLookAhead = 40;
 
-GameLogicManager* logic() { return GameLogicManager::sharedManager(); }
-ModelManager* tables() { return ModelManager::sharedManager(); }
+GameLogicManager* logic()
+{
+    return GameLogicManager::sharedManager();
+}
+ModelManager* tables()
+{
+    return ModelManager::sharedManager();
+}
 
 // EXP per second of an owned fellow or monster at its level (before the field's multiplier).
 double soldierSpeed(UserDataModel* user, int id)
@@ -31,7 +37,7 @@ double soldierSpeed(UserDataModel* user, int id)
     return soldier && row ? row->getEXPIncreaseAtLevel(soldier->getLevel()) : 0.0;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<double> nextFightEXP(int killedBossLevel)
 {
@@ -124,7 +130,10 @@ Policy::Reading Policy::read() const
     return r;
 }
 
-double Policy::effectiveSpeed() const { return read().effective(); }
+double Policy::effectiveSpeed() const
+{
+    return read().effective();
+}
 
 std::vector<Offer> Policy::expOffers(double now) const
 {
@@ -159,9 +168,7 @@ std::vector<Offer> Policy::expOffers(double now) const
         case SoldierType::Monster:
             gain = r.partyGain(id, b * level, b * (level + 1)) * r.field * r.perBase();
             break;
-        case SoldierType::SpecialAttack:
-            gain = b * r.field * r.perBase();
-            break;
+        case SoldierType::SpecialAttack: gain = b * r.field * r.perBase(); break;
         case SoldierType::Click:
             // The tap factor is multiplied by b once more.
             gain = r.openShare * r.tapShare * kFullTapBonus * r.tapFactor * (b - 1.0);
@@ -170,8 +177,7 @@ std::vector<Offer> Policy::expOffers(double now) const
             // The offline speed is (offline speed without it) × (1 + b × level).
             gain = (1.0 - r.openShare) * r.offline / (1.0 + b * level) * b;
             break;
-        case SoldierType::None:
-            break;
+        case SoldierType::None: break;
         }
         offers.push_back({Offer::Kind::Soldier, id, price, gain});
     }
@@ -241,21 +247,14 @@ std::vector<Offer> Policy::goldOffers(double now, double end) const
         double share = row->getEffectPercent() / 100.0;
         double gain = 0;
         switch (row->getType()) {
-        case ItemType::Online:
-            gain = r.base * share * open;
-            break;
-        case ItemType::Click:
-            gain = kFullTapBonus * r.tapFactor * share * r.tapShare * open;
-            break;
-        case ItemType::Offline:
-            gain = r.offline * share * (lasts - open);
-            break;
+        case ItemType::Online: gain = r.base * share * open; break;
+        case ItemType::Click: gain = kFullTapBonus * r.tapFactor * share * r.tapShare * open; break;
+        case ItemType::Offline: gain = r.offline * share * (lasts - open); break;
         case ItemType::StopClock:
             // The five days last that much longer.
             gain = r.effective() * static_cast<double>(row->getEffectTimeInSeconds());
             break;
-        case ItemType::None:
-            break;
+        case ItemType::None: break;
         }
         offers.push_back({Offer::Kind::Item, id, static_cast<double>(row->getCostBuy()), gain});
     }
@@ -278,7 +277,8 @@ std::vector<Offer> Policy::goldOffers(double now, double end) const
         int crystals = std::max(0, cost->getStoneSpecial() - user->getStoneSpecial());
         double price = static_cast<double>(cost->getCoin()) +
                        crystals * static_cast<double>(UserDataModel::getStonePrice(CoinType::Special));
-        double gain = r.partyGain(row->getID(), 0.0, row->getExpIncreaseBase()) * r.field * r.perBase() * left;
+        double gain =
+            r.partyGain(row->getID(), 0.0, row->getExpIncreaseBase()) * r.field * r.perBase() * left;
         offers.push_back({Offer::Kind::Monster, row->getID(), price, gain});
     }
 
@@ -286,7 +286,8 @@ std::vector<Offer> Policy::goldOffers(double now, double end) const
         double dead = std::min(static_cast<double>(logic()->getDeadRemainingTime()), left);
         double open = m_profile.openSecondsBetween(now, now + dead);
         double gain = r.openSpeed() * open + r.offline * (dead - open);
-        offers.push_back({Offer::Kind::Revival, 0, static_cast<double>(UserDataModel::kRevivalPriceGold), gain});
+        offers.push_back(
+            {Offer::Kind::Revival, 0, static_cast<double>(UserDataModel::kRevivalPriceGold), gain});
     }
     return offers;
 }
@@ -357,12 +358,8 @@ bool Policy::take(const Offer& offer)
     case Offer::Kind::Soldier:
         done = user->getSoldier(offer.id) ? m->upgradeFellow(offer.id) : m->buyFellow(offer.id);
         break;
-    case Offer::Kind::Trial:
-        done = m->upgradeTrial();
-        break;
-    case Offer::Kind::Field:
-        done = m->upgradeFieldItem();
-        break;
+    case Offer::Kind::Trial: done = m->upgradeTrial(); break;
+    case Offer::Kind::Field: done = m->upgradeFieldItem(); break;
     case Offer::Kind::Item:
         done = m->buyItem(offer.id);
         m_itemsBought += done ? 1 : 0;
@@ -449,4 +446,4 @@ void Policy::spend(double now, double end)
     }
 }
 
-}  // namespace balance
+} // namespace balance

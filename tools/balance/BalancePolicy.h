@@ -11,11 +11,11 @@
 // (plus the tap bonus during bursts), closed time the offline speed.
 #pragma once
 
+#include "BalanceSimulator.h"
+
 #include <cstdio>
 #include <optional>
 #include <vector>
-
-#include "BalanceSimulator.h"
 
 class UserDataModel;
 class GameLogicManager;
@@ -78,4 +78,4 @@ private:
     int m_revivalsByGold = 0;
 };
 
-}  // namespace balance
+} // namespace balance

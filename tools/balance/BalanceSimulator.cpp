@@ -1,14 +1,5 @@
 #include "BalanceSimulator.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <set>
-#include <sstream>
-
 #include "BalancePolicy.h"
 #include "Logic/GameLogicManager.h"
 #include "Logic/UserDataModel.h"
@@ -24,6 +15,15 @@
 #include "engine/files/UserDefault.h"
 #include "engine/scene/Director.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <sstream>
+
 namespace balance {
 
 namespace {
@@ -33,7 +33,10 @@ constexpr std::int64_t kMicros = 1'000'000;
 // Where the clock stands when a game begins (any moment would do).
 constexpr std::int64_t kGameStartSeconds = 1'700'000'000;
 
-std::int64_t micros(double seconds) { return static_cast<std::int64_t>(std::llround(seconds * 1e6)); }
+std::int64_t micros(double seconds)
+{
+    return static_cast<std::int64_t>(std::llround(seconds * 1e6));
+}
 
 // Reminders and adverts go nowhere while the simulator plays.
 class QuietNotifications : public LocalNotificationBackend {
@@ -64,7 +67,8 @@ public:
         engine::Random::srand48(seed);
         engine::Random::seedArc4random(static_cast<std::uint64_t>(seed));
 
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillstone77-balance-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "quillstone77-balance-XXXXXX").string();
         if (char* made = ::mkdtemp(pattern.data())) {
             m_writable = made;
         } else {
@@ -151,7 +155,8 @@ private:
 class Runner {
 public:
     Runner(const Profile& profile, const RunOptions& options, engine::ManualClock& clock)
-        : m_profile(profile), m_options(options), m_clock(clock), m_policy(profile), m_recorder([this] { return day(); })
+        : m_profile(profile), m_options(options), m_clock(clock), m_policy(profile),
+          m_recorder([this] { return day(); })
     {
         m_policy.setPurchaseLog(options.purchaseLog);
     }
@@ -219,8 +224,9 @@ void Runner::noteEXP()
 void Runner::sample()
 {
     UserDataModel* u = user();
-    m_result.samples.push_back({day(), u->getEXP(), u->getBaseIncreaseEXPSpeed(), static_cast<double>(u->getCoin()),
-                                 u->getBaseExpSpeedOffline(true), u->getNumOfLevelFeelow()});
+    m_result.samples.push_back({day(), u->getEXP(), u->getBaseIncreaseEXPSpeed(),
+                                static_cast<double>(u->getCoin()), u->getBaseExpSpeedOffline(true),
+                                u->getNumOfLevelFeelow()});
     m_nextSample = now() + m_options.sampleSeconds;
 }
 
@@ -319,7 +325,10 @@ void Runner::open()
     sample();
 }
 
-void Runner::close() { logic()->stopGameLogic(); }
+void Runner::close()
+{
+    logic()->stopGameLogic();
+}
 
 RunResult Runner::run()
 {
@@ -368,7 +377,8 @@ RunResult Runner::run()
     m_result.trialLevel = u->getTrialLevel();
     m_result.itemsBought = m_policy.getItemsBought();
     m_result.stonesBought = m_policy.getStonesBought();
-    const CoinType kinds[5] = {CoinType::Red, CoinType::Green, CoinType::Blue, CoinType::Yellow, CoinType::Special};
+    const CoinType kinds[5] = {CoinType::Red, CoinType::Green, CoinType::Blue, CoinType::Yellow,
+                               CoinType::Special};
     for (int k = 0; k < 5; ++k) {
         m_result.stonesHeld[k] = u->getStoneCount(kinds[k]);
     }
@@ -388,7 +398,7 @@ std::string days(const std::optional<double>& day)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 double Profile::openShare() const
 {
@@ -506,9 +516,10 @@ std::string detailLine(const RunResult& result)
                   "items=%d stones=%d held=%d/%d/%d/%d/%d levels=%d taps=%lld won=%s/%s",
                   result.profile.c_str(), result.finalEXP, result.finalBaseSpeed,
                   static_cast<long long>(result.finalGold), static_cast<long long>(result.goldEarned),
-                  result.fieldLevel, result.trialLevel, result.trialsWon, result.trialsWon + result.trialsLost,
-                  result.revivalsByGold, result.itemsBought, result.stonesBought, result.stonesHeld[0], result.stonesHeld[1],
-                  result.stonesHeld[2], result.stonesHeld[3], result.stonesHeld[4], result.levelCount, result.taps,
+                  result.fieldLevel, result.trialLevel, result.trialsWon,
+                  result.trialsWon + result.trialsLost, result.revivalsByGold, result.itemsBought,
+                  result.stonesBought, result.stonesHeld[0], result.stonesHeld[1], result.stonesHeld[2],
+                  result.stonesHeld[3], result.stonesHeld[4], result.levelCount, result.taps,
                   days(result.wonDay[0]).c_str(), days(result.wonDay[1]).c_str());
     return text;
 }
@@ -524,7 +535,8 @@ std::string firstBoughtLine(const RunResult& result)
     return line;
 }
 
-std::vector<int> unboughtSoldiers(const std::vector<RunResult>& results, const ModelManager::TableFiles& tables)
+std::vector<int> unboughtSoldiers(const std::vector<RunResult>& results,
+                                  const ModelManager::TableFiles& tables)
 {
     std::set<int> bought;
     for (const RunResult& result : results) {
@@ -535,7 +547,8 @@ std::vector<int> unboughtSoldiers(const std::vector<RunResult>& results, const M
     for (const auto& [id, object] : *ModelManager::sharedManager()->getSoldierDictionary()) {
         auto* row = dynamic_cast<SoldierModel*>(object.get());
         SoldierType type = row ? row->getType() : SoldierType::None;
-        bool counted = type == SoldierType::Fellow || type == SoldierType::SpecialAttack || type == SoldierType::Monster;
+        bool counted =
+            type == SoldierType::Fellow || type == SoldierType::SpecialAttack || type == SoldierType::Monster;
         if (counted && bought.count(static_cast<int>(id)) == 0) {
             never.insert(static_cast<int>(id));
         }
@@ -544,7 +557,8 @@ std::vector<int> unboughtSoldiers(const std::vector<RunResult>& results, const M
     return {never.begin(), never.end()};
 }
 
-std::string report(const std::vector<RunResult>& results, const ModelManager::TableFiles& tables, bool details)
+std::string report(const std::vector<RunResult>& results, const ModelManager::TableFiles& tables,
+                   bool details)
 {
     std::string text;
     for (const RunResult& result : results) {
@@ -577,4 +591,4 @@ ModelManager::TableFiles tablesIn(const std::string& folder)
     return files;
 }
 
-}  // namespace balance
+} // namespace balance

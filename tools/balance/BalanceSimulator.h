@@ -11,13 +11,13 @@
 // Units: seconds of game time (wall clock since the game's start) unless a name says otherwise.
 #pragma once
 
+#include "Logic/ModelManager.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "Logic/ModelManager.h"
 
 namespace balance {
 
@@ -126,14 +126,16 @@ std::string detailLine(const RunResult& result);
 std::string firstBoughtLine(const RunResult& result);
 
 // Fellows, special attacks and monsters of the tables that no run bought, ascending.
-std::vector<int> unboughtSoldiers(const std::vector<RunResult>& results, const ModelManager::TableFiles& tables);
+std::vector<int> unboughtSoldiers(const std::vector<RunResult>& results,
+                                  const ModelManager::TableFiles& tables);
 
 // What the program prints: the boss line of each run, the bought line of each run, "unbought=..."
 // ("none" when every fellow, special attack and monster was bought by some run), and with `details`
 // the detail and first-bought lines of each run.
-std::string report(const std::vector<RunResult>& results, const ModelManager::TableFiles& tables, bool details);
+std::string report(const std::vector<RunResult>& results, const ModelManager::TableFiles& tables,
+                   bool details);
 
 // The data tables in a folder: "fellows.plist", "items.plist", "items_fields.plist", "trial.plist".
 ModelManager::TableFiles tablesIn(const std::string& folder);
 
-}  // namespace balance
+} // namespace balance

@@ -10,13 +10,13 @@
 // days into FILE.png ("quillstone77-balance.png" in the working folder unless told otherwise).
 // --trace adds the hourly state of each run, --purchases every purchase as it happens; both are
 // for tuning the tables. The tables are read from DIR (by default the sources in assets/data).
+#include "BalancePlot.h"
+#include "BalanceSimulator.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include "BalancePlot.h"
-#include "BalanceSimulator.h"
 
 #ifndef QUILL_BALANCE_DATA_DIR
 #define QUILL_BALANCE_DATA_DIR "assets/data"
@@ -26,11 +26,12 @@ namespace {
 
 int usage(const char* program)
 {
-    std::fprintf(stderr,
-                 "usage: %s [--data DIR] [--plot FILE.png | --no-plot] [--days N] [--seed N] [--profile NAME]...\n"
-                 "          [--details] [--trace] [--purchases]\n"
-                 "profiles: kept-open, check-ins, idle (all of them when none is named)\n",
-                 program);
+    std::fprintf(
+        stderr,
+        "usage: %s [--data DIR] [--plot FILE.png | --no-plot] [--days N] [--seed N] [--profile NAME]...\n"
+        "          [--details] [--trace] [--purchases]\n"
+        "profiles: kept-open, check-ins, idle (all of them when none is named)\n",
+        program);
     return 2;
 }
 
@@ -41,7 +42,7 @@ bool parseNumber(const char* text, double& value)
     return end != text && *end == '\0';
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -107,7 +108,8 @@ int main(int argc, char** argv)
             for (std::size_t i = 0; i < result.samples.size(); i += 6) {
                 const balance::Sample& s = result.samples[i];
                 std::printf("trace %s day=%.3f exp=%.3g base=%.3g offline=%.3g gold=%.0f levels=%d\n",
-                            result.profile.c_str(), s.day, s.exp, s.baseSpeed, s.offlineSpeed, s.gold, s.levelCount);
+                            result.profile.c_str(), s.day, s.exp, s.baseSpeed, s.offlineSpeed, s.gold,
+                            s.levelCount);
             }
         }
     }

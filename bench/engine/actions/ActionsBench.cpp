@@ -1,13 +1,13 @@
 // Cost of the action manager on a busy battlefield: many nodes shaking, fading and hopping at
 // once, call-back chains that replace themselves every frame, and run/stop churn by tag.
 // Prints `name: value` lines.
-#include <chrono>
-#include <cstdio>
-#include <vector>
-
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -116,7 +116,7 @@ double runStopByTag(int rounds)
     return nanosecondsPer(elapsed, rounds);
 }
 
-}  // namespace
+} // namespace
 
 int main()
 {

@@ -1,13 +1,13 @@
 // Cost of a preference write followed by a flush, as the boss battle does on every egg tap, against
 // a write followed by a synchronous durable write. Prints `name: value` lines.
+#include "engine/files/FileUtils.h"
+#include "engine/files/UserDefault.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include "engine/files/FileUtils.h"
-#include "engine/files/UserDefault.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ double nanosecondsPerCall(Steady::duration elapsed, int calls)
     return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) / calls;
 }
 
-}  // namespace
+} // namespace
 
 int main()
 {

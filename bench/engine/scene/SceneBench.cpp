@@ -1,17 +1,17 @@
 // Per-frame cost of the scene graph on a battlefield-sized tree: drawing (visit and sprite quads),
 // stepping the scheduler, and the pooled-sprite churn of adding and removing children of a running
 // layer. Prints `name: value` lines (nanoseconds).
-#include <chrono>
-#include <cstdio>
-#include <string>
-#include <vector>
-
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -25,7 +25,8 @@ double nanosecondsPer(Steady::duration elapsed, long count)
 // Counts quads so the work cannot be optimised away.
 class CountingRenderer : public engine::Renderer {
 public:
-    void submitQuads(engine::Texture2D*, engine::BlendFunc, const engine::Quad* quads, std::size_t count) override
+    void submitQuads(engine::Texture2D*, engine::BlendFunc, const engine::Quad* quads,
+                     std::size_t count) override
     {
         quadCount += count;
         checksum += quads[0].tr.position.x;
@@ -40,14 +41,15 @@ public:
     double checksum = 0;
 };
 
-}  // namespace
+} // namespace
 
 int main()
 {
     engine::Director* director = engine::Director::getInstance();
     director->setContentScaleFactor(2);
     engine::RefPtr<engine::Texture2D> texture = engine::Texture2D::createPlaceholder(1024, 1024);
-    engine::RefPtr<engine::SpriteFrame> frame = engine::SpriteFrame::create(texture, engine::Rect(0, 0, 64, 64));
+    engine::RefPtr<engine::SpriteFrame> frame =
+        engine::SpriteFrame::create(texture, engine::Rect(0, 0, 64, 64));
 
     // Five layers of 100 sprites, half of them with a child label-sized sprite.
     engine::RefPtr<engine::Scene> scene = engine::Scene::create();
@@ -97,7 +99,8 @@ int main()
     for (int f = 0; f < kSchedulerFrames; ++f) {
         director->mainLoop(1.0f / 60);
     }
-    std::printf("main_loop_500_scheduled_ns: %.0f\n", nanosecondsPer(Steady::now() - start, kSchedulerFrames));
+    std::printf("main_loop_500_scheduled_ns: %.0f\n",
+                nanosecondsPer(Steady::now() - start, kSchedulerFrames));
 
     // Pool churn: a sprite taken from a pool, shown on a running layer, then removed again.
     std::vector<engine::RefPtr<engine::Sprite>> pool;

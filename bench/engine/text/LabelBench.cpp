@@ -47,7 +47,7 @@ template <typename Body> double bestNanoseconds(int rounds, int count, Body body
     return best;
 }
 
-}  // namespace
+} // namespace
 
 int main()
 {

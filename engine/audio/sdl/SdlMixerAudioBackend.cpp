@@ -1,12 +1,11 @@
 #include "engine/audio/sdl/SdlMixerAudioBackend.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
-#include <algorithm>
-
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Log.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <algorithm>
 
 namespace engine {
 namespace {
@@ -18,9 +17,12 @@ constexpr int kOutputFrequency = 44100;
 constexpr int kOutputChannels = 2;
 constexpr int kChunkFrames = 1024;
 
-int mixerVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+int mixerVolume(float volume)
+{
+    return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+}
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::open(std::string& reason)
 {
@@ -130,7 +132,10 @@ Mix_Chunk* SdlMixerAudioBackend::loadEffect(const std::string& path)
     return chunk;
 }
 
-bool SdlMixerAudioBackend::preloadMusic(const std::string& path) { return loadMusic(path) != nullptr; }
+bool SdlMixerAudioBackend::preloadMusic(const std::string& path)
+{
+    return loadMusic(path) != nullptr;
+}
 
 bool SdlMixerAudioBackend::playMusic(const std::string& path, bool loop, float volume)
 {
@@ -147,9 +152,18 @@ bool SdlMixerAudioBackend::playMusic(const std::string& path, bool loop, float v
     return true;
 }
 
-void SdlMixerAudioBackend::stopMusic() { Mix_HaltMusic(); }
-void SdlMixerAudioBackend::pauseMusic() { Mix_PauseMusic(); }
-void SdlMixerAudioBackend::resumeMusic() { Mix_ResumeMusic(); }
+void SdlMixerAudioBackend::stopMusic()
+{
+    Mix_HaltMusic();
+}
+void SdlMixerAudioBackend::pauseMusic()
+{
+    Mix_PauseMusic();
+}
+void SdlMixerAudioBackend::resumeMusic()
+{
+    Mix_ResumeMusic();
+}
 
 void SdlMixerAudioBackend::releaseMusic()
 {
@@ -160,11 +174,20 @@ void SdlMixerAudioBackend::releaseMusic()
     m_music.clear();
 }
 
-bool SdlMixerAudioBackend::isMusicActive() { return Mix_PlayingMusic() != 0 || Mix_PausedMusic() != 0; }
+bool SdlMixerAudioBackend::isMusicActive()
+{
+    return Mix_PlayingMusic() != 0 || Mix_PausedMusic() != 0;
+}
 
-void SdlMixerAudioBackend::setMusicVolume(float volume) { Mix_VolumeMusic(mixerVolume(volume)); }
+void SdlMixerAudioBackend::setMusicVolume(float volume)
+{
+    Mix_VolumeMusic(mixerVolume(volume));
+}
 
-bool SdlMixerAudioBackend::preloadEffect(const std::string& path) { return loadEffect(path) != nullptr; }
+bool SdlMixerAudioBackend::preloadEffect(const std::string& path)
+{
+    return loadEffect(path) != nullptr;
+}
 
 bool SdlMixerAudioBackend::playEffect(unsigned id, const std::string& path, bool loop, float volume)
 {
@@ -218,9 +241,18 @@ void SdlMixerAudioBackend::stopEffect(unsigned id)
     }
 }
 
-void SdlMixerAudioBackend::stopAllEffects() { Mix_HaltChannel(-1); }
-void SdlMixerAudioBackend::pauseAllEffects() { Mix_Pause(-1); }
-void SdlMixerAudioBackend::resumeAllEffects() { Mix_Resume(-1); }
+void SdlMixerAudioBackend::stopAllEffects()
+{
+    Mix_HaltChannel(-1);
+}
+void SdlMixerAudioBackend::pauseAllEffects()
+{
+    Mix_Pause(-1);
+}
+void SdlMixerAudioBackend::resumeAllEffects()
+{
+    Mix_Resume(-1);
+}
 
 void SdlMixerAudioBackend::setEffectsVolume(float volume)
 {
@@ -255,4 +287,4 @@ double SdlMixerAudioBackend::getEffectDurationSeconds(const std::string& path) c
     return static_cast<double>(found->second->alen) / bytesPerFrame / m_frequency;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -2,11 +2,11 @@
 // streamed track, effects decoded into memory and played on mixer channels.
 #pragma once
 
+#include "engine/audio/AudioBackend.h"
+
 #include <map>
 #include <memory>
 #include <string>
-
-#include "engine/audio/AudioBackend.h"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
@@ -68,4 +68,4 @@ private:
     std::map<int, unsigned> m_channelIds;
 };
 
-}  // namespace engine
+} // namespace engine

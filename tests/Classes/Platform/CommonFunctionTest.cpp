@@ -1,15 +1,15 @@
-#include <gtest/gtest.h>
+#include "Platform/CommonFunction.h"
+
+#include "engine/base/Random.h"
+#include "engine/base/Value.h"
 
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
-
-#include "Platform/CommonFunction.h"
-#include "engine/base/Random.h"
-#include "engine/base/Value.h"
 
 namespace Random = engine::Random;
 
@@ -136,8 +136,9 @@ TEST_F(CommonFunctionTest, WeightedChoiceWithNothingToChooseDrawsNothing)
         int expected;
         bool draws;
     };
-    for (const Case& c : {Case{"all zero", zeros, 3, 0, false}, Case{"none", zeros, 0, 0, false},
-                          Case{"null", nullptr, 3, 0, false}, Case{"negative counts as zero", negative, 3, 2, true}}) {
+    for (const Case& c :
+         {Case{"all zero", zeros, 3, 0, false}, Case{"none", zeros, 0, 0, false},
+          Case{"null", nullptr, 3, 0, false}, Case{"negative counts as zero", negative, 3, 2, true}}) {
         SCOPED_TRACE(c.what);
         engine::Random::seedArc4random(99);
         std::uint32_t first = Random::arc4random();
@@ -212,12 +213,13 @@ TEST_F(CommonFunctionTest, AngleIsClockwiseFromStraightUp)
         float degrees;
     };
     const engine::Point origin{10, 20};
-    for (const Case& c : {Case{origin, {10, 50}, 0.0f}, Case{origin, {40, 20}, 90.0f}, Case{origin, {-5, 20}, -90.0f},
-                          Case{origin, {10, 0}, 180.0f}, Case{origin, {20, 30}, 45.0f}, Case{origin, {0, 10}, -135.0f},
-                          Case{origin, origin, 0.0f}}) {
+    for (const Case& c :
+         {Case{origin, {10, 50}, 0.0f}, Case{origin, {40, 20}, 90.0f}, Case{origin, {-5, 20}, -90.0f},
+          Case{origin, {10, 0}, 180.0f}, Case{origin, {20, 30}, 45.0f}, Case{origin, {0, 10}, -135.0f},
+          Case{origin, origin, 0.0f}}) {
         SCOPED_TRACE(std::to_string(c.to.x) + "," + std::to_string(c.to.y));
         EXPECT_NEAR(CommonFunction::getAngle(c.from, c.to), c.degrees, 1e-4);
     }
 }
 
-}  // namespace
+} // namespace

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "Platform/GameTypeHelper.h"
+
+#include "engine/base/Clock.h"
 
 #include <climits>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "Platform/GameTypeHelper.h"
-#include "engine/base/Clock.h"
 
 namespace {
 
@@ -61,9 +61,9 @@ TEST(GameTypeHelperTest, FormatTimeByHoursMinutesAndSeconds)
         const char* text;
     };
     const std::vector<Case> cases = {
-        {0, "00:00"},          {59, "00:59"},          {60, "01:00"},          {3599, "59:59"},
-        {3600, "01:00:00"},    {3661, "01:01:01"},     {86400, "24:00:00"},    {2 * 86400 + 61, "48:01:01"},
-        {359999, "99:59:59"},  {360000, "100:00:00"},  {432000, "120:00:00"},  {3600000, "1000:00:00"},
+        {0, "00:00"},         {59, "00:59"},         {60, "01:00"},         {3599, "59:59"},
+        {3600, "01:00:00"},   {3661, "01:01:01"},    {86400, "24:00:00"},   {2 * 86400 + 61, "48:01:01"},
+        {359999, "99:59:59"}, {360000, "100:00:00"}, {432000, "120:00:00"}, {3600000, "1000:00:00"},
         {-5, "00:00"},
     };
     for (const auto& c : cases) {
@@ -123,7 +123,10 @@ TEST(GameTypeHelperTest, ParsersAcceptOnlyAWholeNumber)
         EXPECT_EQ(GameTypeHelper::doubleFromString(c.text), c.asDouble);
     }
     // Text with a zero byte inside is not consumed whole.
-    EXPECT_EQ(GameTypeHelper::intFromString(std::string("12\0" "3", 4)), 0);
+    EXPECT_EQ(GameTypeHelper::intFromString(std::string("12\0"
+                                                        "3",
+                                                        4)),
+              0);
 }
 
 TEST(GameTypeHelperTest, MillisecondsComeFromTheClockSeam)
@@ -137,4 +140,4 @@ TEST(GameTypeHelperTest, MillisecondsComeFromTheClockSeam)
     engine::Clock::setSource(nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -2,20 +2,19 @@
 // complete rows, prices that rise with level, the content the first Demon King win announces, an item
 // shop that can sell every item, and (against the built assets) icons, backgrounds and figures that
 // exist.
-#include <gtest/gtest.h>
-#include <tinyxml2.h>
-
-#include <algorithm>
-#include <filesystem>
-#include <map>
-#include <set>
-#include <string>
-#include <vector>
-
 #include "Logic/ModelManager.h"
 #include "Logic/UserDataModel.h"
 #include "TestSupport.h"
 #include "engine/files/PlistReader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <string>
+#include <tinyxml2.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -39,8 +38,7 @@ ModelManager::TableFiles tablesIn(const fs::path& dir)
     return files;
 }
 
-template <typename Row>
-std::vector<Row*> rowsOf(engine::IntDictionary* table)
+template <typename Row> std::vector<Row*> rowsOf(engine::IntDictionary* table)
 {
     std::vector<Row*> rows;
     for (const auto& [key, object] : *table) {
@@ -132,8 +130,8 @@ TEST_F(DataTables, SoldierRowsAreCompleteAndLevelsCostMoreAndMore)
         if (type == SoldierType::Monster) {
             MonsterCost* cost = row->getCostMonster();
             ASSERT_NE(cost, nullptr) << "a monster without a summoning cost can never join";
-            EXPECT_GT(cost->getStoneRed() + cost->getStoneGreen() + cost->getStoneBlue() + cost->getStoneYellow() +
-                          cost->getStoneSpecial(),
+            EXPECT_GT(cost->getStoneRed() + cost->getStoneGreen() + cost->getStoneBlue() +
+                          cost->getStoneYellow() + cost->getStoneSpecial(),
                       0);
             EXPECT_GT(row->getUnlockRequirement(), 0);
         }
@@ -231,7 +229,8 @@ TEST_F(DataTables, TheShopCanSellEveryItemAndStrongerItemsCostMore)
             double seconds = static_cast<double>(item->getEffectTimeInSeconds());
             return kind == ItemType::StopClock ? seconds : seconds * item->getEffectPercent();
         };
-        std::sort(items.begin(), items.end(), [&](ItemModel* a, ItemModel* b) { return strength(a) < strength(b); });
+        std::sort(items.begin(), items.end(),
+                  [&](ItemModel* a, ItemModel* b) { return strength(a) < strength(b); });
         std::vector<double> prices;
         for (ItemModel* item : items) {
             prices.push_back(static_cast<double>(item->getCostBuy()));
@@ -258,7 +257,8 @@ TEST_F(DataTables, FieldAndTrialLevelsCostMoreAndGiveMore)
             EXPECT_LT(field->getCost(), FieldModel::kUnpayableGold) << level;
         }
     }
-    EXPECT_FLOAT_EQ(static_cast<float>(values.front()), 1.0f) << "a new game's field neither speeds nor slows";
+    EXPECT_FLOAT_EQ(static_cast<float>(values.front()), 1.0f)
+        << "a new game's field neither speeds nor slows";
     EXPECT_TRUE(rises(values));
     EXPECT_TRUE(rises(costs));
 
@@ -306,7 +306,10 @@ protected:
         }
     }
 
-    bool isFrame(const std::string& name) const { return m_frames.count(name) != 0; }
+    bool isFrame(const std::string& name) const
+    {
+        return m_frames.count(name) != 0;
+    }
 
     std::set<std::string> m_frames;
 };
@@ -344,9 +347,11 @@ TEST_F(BuiltDataTables, EverySoldierResourceIsAFigureWithTheAnimationsTheFieldRu
         const tinyxml2::XMLElement* root = doc.RootElement();
         ASSERT_NE(root, nullptr);
         std::set<std::string> animations;
-        for (auto* anim = root->FirstChildElement("animation"); anim; anim = anim->NextSiblingElement("animation")) {
+        for (auto* anim = root->FirstChildElement("animation"); anim;
+             anim = anim->NextSiblingElement("animation")) {
             animations.insert(anim->Attribute("name") ? anim->Attribute("name") : "");
-            for (auto* frame = anim->FirstChildElement("frame"); frame; frame = frame->NextSiblingElement("frame")) {
+            for (auto* frame = anim->FirstChildElement("frame"); frame;
+                 frame = frame->NextSiblingElement("frame")) {
                 const char* frameName = frame->Attribute("name");
                 EXPECT_TRUE(frameName && isFrame(frameName)) << (frameName ? frameName : "(no name)");
             }
@@ -362,8 +367,9 @@ TEST_F(BuiltDataTables, TheBuiltTablesAreTheSources)
     for (const char* name : kTableFiles) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(fs::exists(kAssets / name)) << "not copied into the assets folder, where the game looks";
-        EXPECT_EQ(quilltest::readFile((kAssets / name).string()), quilltest::readFile((kData / name).string()));
+        EXPECT_EQ(quilltest::readFile((kAssets / name).string()),
+                  quilltest::readFile((kData / name).string()));
     }
 }
 
-}  // namespace
+} // namespace

@@ -1,12 +1,11 @@
 // The action manager: when actions step, what call-backs may do to their own node and actions,
 // stopping, looking up, pausing.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "ActionTestSupport.h"
 #include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace engine;
 using actionstest::ActionTest;
@@ -434,4 +433,4 @@ TEST_F(ActionManagerTest, ManagerGoneFirstLeavesActionsUnbound)
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
 }
 
-}  // namespace
+} // namespace

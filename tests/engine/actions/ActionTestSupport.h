@@ -1,11 +1,11 @@
 // A clean Director for each test, and frames of a fixed length stepped through its action manager.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+
+#include <gtest/gtest.h>
 
 namespace actionstest {
 
@@ -34,4 +34,4 @@ protected:
     }
 };
 
-}  // namespace actionstest
+} // namespace actionstest

@@ -1,13 +1,12 @@
 // Frame animations on sprites, shared animations, restoring the original frame, and the cache.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "ActionTestSupport.h"
 #include "TestSupport.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace engine;
 using actionstest::ActionTest;
@@ -215,4 +214,4 @@ TEST_F(AnimateTest, CacheFindsAnimationsByName)
     EXPECT_EQ(cache->getAnimationCount(), 1u);
 }
 
-}  // namespace
+} // namespace

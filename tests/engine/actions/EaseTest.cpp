@@ -1,10 +1,9 @@
 // Ease curves: exact ends, their shapes, and eased actions on nodes.
-#include <gtest/gtest.h>
+#include "ActionTestSupport.h"
 
 #include <algorithm>
 #include <cmath>
-
-#include "ActionTestSupport.h"
+#include <gtest/gtest.h>
 
 using namespace engine;
 using actionstest::ActionTest;
@@ -133,4 +132,4 @@ TEST_F(EasedActionTest, EasedSequenceStillRunsEveryChildOnce)
     EXPECT_EQ(node->getPosition(), Vec2(10, 10));
 }
 
-}  // namespace
+} // namespace

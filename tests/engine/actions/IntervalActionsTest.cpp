@@ -1,13 +1,12 @@
 // Moves, fades, tints, blinks, composites and progress actions: start values, exact ends, and
 // the shapes the game's effects are built from.
-#include <gtest/gtest.h>
+#include "ActionTestSupport.h"
+#include "TestSupport.h"
 
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
-
-#include "ActionTestSupport.h"
-#include "TestSupport.h"
 
 using namespace engine;
 using actionstest::ActionTest;
@@ -434,4 +433,4 @@ TEST_F(IntervalActionsTest, ProgressActionsMoveThePercentage)
     EXPECT_TRUE(log.contains("percentage"));
 }
 
-}  // namespace
+} // namespace

@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
+#include "engine/audio/sdl/SdlMixerAudioBackend.h"
 
 #include "TestSupport.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/audio/SimpleAudioEngine.h"
-#include "engine/audio/sdl/SdlMixerAudioBackend.h"
 #include "engine/files/FileUtils.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
 
 using namespace engine;
 
@@ -21,7 +21,8 @@ protected:
     {
         s_dir = new quilltest::TempDir;
         // Half a second of a 440 Hz tone, stereo at 44.1 kHz.
-        std::string command = "sox -q -n -r 44100 -c 2 '" + s_dir->file("SE_Attack.mp3") + "' synth 0.5 sine 440";
+        std::string command =
+            "sox -q -n -r 44100 -c 2 '" + s_dir->file("SE_Attack.mp3") + "' synth 0.5 sine 440";
         s_made = std::system(command.c_str()) == 0;
         quilltest::writeFile(s_dir->file("SE_Broken.mp3"), std::string(4096, '\x5a'));
     }
@@ -163,4 +164,4 @@ TEST_F(SdlMixerAudioBackendTest, OnlyOneBackendOwnsTheDevice)
     EXPECT_TRUE(SdlMixerAudioBackend::create());
 }
 
-}  // namespace
+} // namespace

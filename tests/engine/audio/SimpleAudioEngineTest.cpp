@@ -1,15 +1,15 @@
-#include <gtest/gtest.h>
+#include "engine/audio/SimpleAudioEngine.h"
+
+#include "TestSupport.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/files/FileUtils.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <set>
 #include <string>
 #include <vector>
-
-#include "TestSupport.h"
-#include "engine/audio/RecordingAudioBackend.h"
-#include "engine/audio/SimpleAudioEngine.h"
-#include "engine/files/FileUtils.h"
 
 using namespace engine;
 
@@ -19,8 +19,8 @@ class SimpleAudioEngineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* name : {"BGM_Normal_Battle.mp3", "BGM_Coin_Get.mp3", "BGM_Summon.mp3", "SE_Attack.mp3",
-                                 "SE_Button.mp3"}) {
+        for (const char* name : {"BGM_Normal_Battle.mp3", "BGM_Coin_Get.mp3", "BGM_Summon.mp3",
+                                 "SE_Attack.mp3", "SE_Button.mp3"}) {
             quilltest::writeFile(m_dir.file(name), "sound");
         }
         FileUtils::getInstance()->reset();
@@ -93,19 +93,26 @@ TEST_F(SimpleAudioEngineTest, ResumeContinuesOnlyPausedMusic)
     const std::vector<Case> cases = {
         {"paused", [](RecordingAudioBackend&) { audio()->pauseBackgroundMusic(); }, true, true},
         {"stopped", [](RecordingAudioBackend&) { audio()->stopBackgroundMusic(); }, false, false},
-        {"stopped, then paused", [](RecordingAudioBackend&) {
+        {"stopped, then paused",
+         [](RecordingAudioBackend&) {
              audio()->stopBackgroundMusic();
              audio()->pauseBackgroundMusic();
-         }, false, false},
-        {"stopped with its data released", [](RecordingAudioBackend&) { audio()->stopBackgroundMusic(true); }, false, false},
-        {"single play ended, then paused", [](RecordingAudioBackend& record) {
+         },
+         false, false},
+        {"stopped with its data released", [](RecordingAudioBackend&) { audio()->stopBackgroundMusic(true); },
+         false, false},
+        {"single play ended, then paused",
+         [](RecordingAudioBackend& record) {
              record.finishMusic();
              audio()->pauseBackgroundMusic();
-         }, false, false},
-        {"paused and resumed already", [](RecordingAudioBackend&) {
+         },
+         false, false},
+        {"paused and resumed already",
+         [](RecordingAudioBackend&) {
              audio()->pauseBackgroundMusic();
              audio()->resumeBackgroundMusic();
-         }, false, true},
+         },
+         false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -258,4 +265,4 @@ TEST_F(SimpleAudioEngineTest, ANewBackendSilencesTheOldOneAndKeepsTheVolumes)
     EXPECT_EQ(fresh->countOf("resumeMusic"), 0u);
 }
 
-}  // namespace
+} // namespace

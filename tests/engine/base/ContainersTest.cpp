@@ -1,8 +1,8 @@
-#include <algorithm>
-#include <gtest/gtest.h>
-
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
 
 using namespace engine;
 
@@ -165,4 +165,4 @@ TEST(ArrayTest, RemovalWhileWalkingByIndexAndExchange)
     EXPECT_FALSE(array->removeObject(stranger)) << "equal text, but another object";
 }
 
-}  // namespace
+} // namespace

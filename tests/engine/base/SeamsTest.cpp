@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <thread>
-
 #include "TestSupport.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+
+#include <gtest/gtest.h>
+#include <thread>
 
 using namespace engine;
 
@@ -60,4 +59,4 @@ TEST(LogTest, CapturesLinesFromAnyThread)
     EXPECT_EQ(capture.lines().front().level, LogLevel::Error);
 }
 
-}  // namespace
+} // namespace

@@ -152,8 +152,9 @@ TEST_F(Atlases, ADamagedTextureSizeGivesABoundedStandIn)
         cache()->removeSpriteFrames();
         std::string metadata = std::string("<key>size</key><string>") + size +
                                "</string><key>textureFileName</key><string>gone.png</string>";
-        quilltest::writeFile(file("damaged.plist"),
-                             plist(entry("a.png", "<key>frame</key><string>{{0,0},{12,8}}</string>"), metadata));
+        quilltest::writeFile(
+            file("damaged.plist"),
+            plist(entry("a.png", "<key>frame</key><string>{{0,0},{12,8}}</string>"), metadata));
         EXPECT_TRUE(cache()->addSpriteFramesWithFile("damaged.plist"));
         auto* frame = cache()->getSpriteFrameByName("a.png");
         ASSERT_NE(frame, nullptr);

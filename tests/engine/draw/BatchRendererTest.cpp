@@ -1,9 +1,8 @@
 #include <algorithm>
 // Turning submissions into draw commands: one per run of sprites sharing texture, blend and clip.
-#include "engine/draw/BatchRenderer.h"
-
 #include "DrawTestSupport.h"
 #include "TestSupport.h"
+#include "engine/draw/BatchRenderer.h"
 #include "engine/scene/Sprite.h"
 
 #include <gtest/gtest.h>
@@ -131,7 +130,7 @@ TEST_F(Batching, QuadsWrittenInPlaceMixWithEverySubmission)
     std::size_t v = 0;
     for (std::size_t q = 0; q < expected.size(); ++q, v += 4) {
         if (q == 8) {
-            v += 3;  // the triangles
+            v += 3; // the triangles
         }
         if (expected[q] < 0) {
             continue;

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "engine/files/FileUtils.h"
+
+#include "TestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "TestSupport.h"
-#include "engine/files/FileUtils.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -40,7 +40,7 @@ TEST_F(FileUtilsTest, FirstMatchOverTheSearchPathsThenTheRoot)
     struct Case {
         std::vector<std::string> searchPaths;
         std::string name;
-        std::string contents;  // Empty: nothing is found.
+        std::string contents; // Empty: nothing is found.
     };
     const std::vector<Case> cases = {
         {{"iphonehd", "animation_data"}, "player.xml", "hd"},
@@ -148,4 +148,4 @@ TEST_F(FileUtilsTest, WritablePathPrecedenceAndCreation)
     }
 }
 
-}  // namespace
+} // namespace

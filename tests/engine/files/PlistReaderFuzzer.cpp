@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the property-list reader: it must answer a value or null, never crash.
+#include "engine/base/Log.h"
+#include "engine/files/PlistReader.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-
-#include "engine/base/Log.h"
-#include "engine/files/PlistReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

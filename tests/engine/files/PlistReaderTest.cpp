@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <thread>
-#include <vector>
+#include "engine/files/PlistReader.h"
 
 #include "TestSupport.h"
 #include "engine/files/FileUtils.h"
-#include "engine/files/PlistReader.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
 
 using namespace engine;
 
@@ -15,7 +15,8 @@ namespace {
 std::string plist(const std::string& body)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\">\n" +
            body + "\n</plist>\n";
 }
@@ -46,7 +47,10 @@ const std::string kFellows = plist(R"(<array>
   </dict>
 </array>)");
 
-std::vector<std::string> keysOf(const Dictionary& dictionary) { return dictionary.allKeys(); }
+std::vector<std::string> keysOf(const Dictionary& dictionary)
+{
+    return dictionary.allKeys();
+}
 
 TEST(PlistReaderTest, ReadsNestedTablesWithEveryScalarAsText)
 {
@@ -62,9 +66,9 @@ TEST(PlistReaderTest, ReadsNestedTablesWithEveryScalarAsText)
         const char* key;
         const char* text;
     };
-    for (const Scalar& s : {Scalar{"ID", "1001"}, Scalar{"Type", "fellow"}, Scalar{"Name", "  ゆうしゃ & なかま  "},
-                            Scalar{"EXP_Per_Sec", "0.25"}, Scalar{"Boss_lock", "1"}, Scalar{"Hidden", "0"},
-                            Scalar{"Empty", ""}}) {
+    for (const Scalar& s : {Scalar{"ID", "1001"}, Scalar{"Type", "fellow"},
+                            Scalar{"Name", "  ゆうしゃ & なかま  "}, Scalar{"EXP_Per_Sec", "0.25"},
+                            Scalar{"Boss_lock", "1"}, Scalar{"Hidden", "0"}, Scalar{"Empty", ""}}) {
         SCOPED_TRACE(s.key);
         auto* value = first->objectForKeyAs<String>(s.key);
         ASSERT_NE(value, nullptr) << "every scalar is a String";
@@ -166,7 +170,8 @@ protected:
         FileUtils::getInstance()->setResourceRoot(m_dir.path().string());
         quilltest::writeFile(m_dir.file("fellows.plist"), kFellows);
         quilltest::writeFile(m_dir.file("broken.plist"), kFellows.substr(0, kFellows.size() / 2));
-        quilltest::writeFile(m_dir.file("settings.plist"), plist("<dict><key>a</key><string>b</string></dict>"));
+        quilltest::writeFile(m_dir.file("settings.plist"),
+                             plist("<dict><key>a</key><string>b</string></dict>"));
     }
     void TearDown() override { FileUtils::getInstance()->reset(); }
     quilltest::TempDir m_dir;
@@ -220,4 +225,4 @@ TEST_F(PlistFileTest, ThreadsReadTablesAtTheSameTime)
     EXPECT_EQ(good, std::vector<int>(kThreads, kReads));
 }
 
-}  // namespace
+} // namespace

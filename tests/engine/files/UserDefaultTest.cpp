@@ -1,18 +1,17 @@
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <climits>
-#include <cmath>
-#include <filesystem>
-#include <string>
-#include <thread>
-#include <vector>
+#include "engine/files/UserDefault.h"
 
 #include "TestSupport.h"
 #include "engine/files/FileUtils.h"
-#include "engine/files/UserDefault.h"
+
+#include <climits>
+#include <cmath>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -107,8 +106,8 @@ TEST_F(UserDefaultTest, ReadingAsAnotherKind)
     };
     // The default of each read is 42 / true / 4.5, so a text that does not read shows them.
     const std::vector<Case> cases = {
-        {"12", 12, true, 12.0f}, {"0", 0, false, 0.0f},     {"2.75", 2, true, 2.75f},
-        {"abc", 42, true, 4.5f}, {"", 42, true, 4.5f},      {"12a", 42, true, 4.5f},
+        {"12", 12, true, 12.0f},  {"0", 0, false, 0.0f},      {"2.75", 2, true, 2.75f},
+        {"abc", 42, true, 4.5f},  {"", 42, true, 4.5f},       {"12a", 42, true, 4.5f},
         {"true", 42, true, 4.5f}, {"false", 42, false, 4.5f}, {"1e20", 42, true, 1e20f},
     };
     for (const auto& c : cases) {
@@ -199,7 +198,8 @@ TEST_F(UserDefaultTest, ACorruptFileIsMovedAsideAndTheStoreStartsEmpty)
     const std::vector<Case> cases = {
         {"garbage", "\x01\x02 not xml at all <<<"},
         {"empty", ""},
-        {"cut short", "<?xml version=\"1.0\"?>\n<userDefaults version=\"1\">\n  <entry key=\"a\" type=\"int\" va"},
+        {"cut short",
+         "<?xml version=\"1.0\"?>\n<userDefaults version=\"1\">\n  <entry key=\"a\" type=\"int\" va"},
         {"another program's file", "<?xml version=\"1.0\"?><map><int name=\"a\" value=\"1\"/></map>"},
     };
     for (const auto& c : cases) {
@@ -262,4 +262,4 @@ TEST_F(UserDefaultTest, ManyFlushesFromTheGameEndUpOnDisk)
     EXPECT_EQ(reload()->getIntegerForKey("Quillstone77_BossTapCount"), 3000);
 }
 
-}  // namespace
+} // namespace

@@ -67,4 +67,4 @@ public:
     engine::TouchInjector inject;
 };
 
-}  // namespace inputtest
+} // namespace inputtest

@@ -146,7 +146,7 @@ TEST_F(LayerTest, LayerRemovedFromTheTreeInsideItsOwnHandler)
     closing->onBegan = [raw] { raw->removeFromParent(); };
     scene->addChild(other);
     scene->addChild(closing);
-    closing.reset();  // only the scene keeps it now
+    closing.reset(); // only the scene keeps it now
 
     inject.begin(1, {5, 5});
     EXPECT_EQ(heard(), "closing.began other.began");
@@ -189,7 +189,7 @@ TEST_F(LayerTest, ColourLayerDrawsOneFlatQuadOfColourTimesDisplayedOpacity)
     struct Case {
         const char* title;
         Color4B color;
-        std::uint8_t parentOpacity;  // the parent cascades its opacity
+        std::uint8_t parentOpacity; // the parent cascades its opacity
         Color4B expected;
     };
     const std::vector<Case> cases = {
@@ -256,4 +256,4 @@ TEST_F(LayerTest, ColourLayerSizeColourAndOpacityChangeAfterCreation)
     EXPECT_TRUE(none.submissions.empty());
 }
 
-}  // namespace
+} // namespace

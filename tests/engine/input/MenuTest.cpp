@@ -290,7 +290,7 @@ TEST_F(MenuTest, QuestionBoxAtTheLowestPriorityBlocksEverythingBeneathUntilItClo
 {
     bool destroyed = false;
     scene->addChild(DialogBox::create(true, &destroyed), 100);
-    inject.tap({100, 100});  // the menu's button beneath the box
+    inject.tap({100, 100}); // the menu's button beneath the box
     inject.tap({10, 10});   // the layer beneath
     EXPECT_EQ(logged(), "box.claims box.claims");
 
@@ -570,4 +570,4 @@ TEST_F(MenuTest, SpriteItemFromFrameNamesNeedsItsNormalFrame)
     EXPECT_GE(log.count(), 1u);
 }
 
-}  // namespace
+} // namespace

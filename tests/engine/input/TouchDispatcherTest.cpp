@@ -102,7 +102,7 @@ struct HandlerSpec {
 
 struct OrderCase {
     const char* title;
-    std::vector<HandlerSpec> handlers;  // in registration order
+    std::vector<HandlerSpec> handlers; // in registration order
     const char* expected;              // what one tap of finger 1 is heard as
 };
 
@@ -379,4 +379,4 @@ TEST_F(TouchDispatcherTest, DestroyedHandlerUnregistersItself)
     EXPECT_EQ(heard(), "");
 }
 
-}  // namespace
+} // namespace

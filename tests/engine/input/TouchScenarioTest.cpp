@@ -121,7 +121,7 @@ TEST_F(TouchScenarioTest, BattlefieldButtonsQuestionBoxAndSceneChangeThroughFram
     inject.tap({160, 300});
     inject.tap({100, 200});
     frames(2);
-    inject.tap({280, 40});  // the boss button opens the box; no attack
+    inject.tap({280, 40}); // the boss button opens the box; no attack
     EXPECT_EQ(field->taps, 2);
     ASSERT_NE(field->getChildByTag(25), nullptr);
 
@@ -180,7 +180,7 @@ TEST_F(TouchScenarioTest, DimLayerAndButtonFadeInOverFrames)
     auto drawnAlphas = [&] {
         inputtest::RecordingRenderer renderer;
         director->drawScene(renderer);
-        EXPECT_EQ(renderer.submissions.size(), 1u);  // the pictures are plain nodes: only the layer draws
+        EXPECT_EQ(renderer.submissions.size(), 1u); // the pictures are plain nodes: only the layer draws
         return renderer.submissions.empty() ? -1 : renderer.submissions[0].quads[0].tl.color.a;
     };
     for (int i = 0; i < 15; ++i) {
@@ -198,4 +198,4 @@ TEST_F(TouchScenarioTest, DimLayerAndButtonFadeInOverFrames)
     EXPECT_EQ(picture->getDisplayedOpacity(), 255);
 }
 
-}  // namespace
+} // namespace

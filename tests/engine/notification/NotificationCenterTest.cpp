@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "engine/base/NotificationCenter.h"
+
+#include "engine/base/Value.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "engine/base/NotificationCenter.h"
-#include "engine/base/Value.h"
 
 using namespace engine;
 
@@ -22,12 +22,15 @@ public:
     // Subscribes target number `n` (its address is a slot of m_targets) recording "n" when called.
     void subscribe(int n, std::function<void()> extra = {})
     {
-        ASSERT_TRUE(center()->addObserver(&m_targets[n], [this, n, extra](Ref*) {
-            m_heard.push_back(n);
-            if (extra) {
-                extra();
-            }
-        }, kName));
+        ASSERT_TRUE(center()->addObserver(
+            &m_targets[n],
+            [this, n, extra](Ref*) {
+                m_heard.push_back(n);
+                if (extra) {
+                    extra();
+                }
+            },
+            kName));
     }
 
     int m_targets[8] = {};
@@ -38,9 +41,12 @@ TEST_F(NotificationCenterTest, DeliversInSubscriptionOrderWithTheObject)
 {
     std::vector<std::string> received;
     int a = 0, b = 0, other = 0;
-    center()->addObserver(&b, [&](Ref* object) { received.push_back("b:" + dynamicCast<String>(object)->getString()); }, kName);
-    center()->addObserver(&a, [&](Ref* object) { received.push_back("a:" + dynamicCast<String>(object)->getString()); }, kName);
-    center()->addObserver(&other, [&](Ref*) { received.push_back("other"); }, "something_else");
+    center()->addObserver(
+        &b, [&](Ref* object) { received.push_back("b:" + dynamicCast<String>(object)->getString()); }, kName);
+    center()->addObserver(
+        &a, [&](Ref* object) { received.push_back("a:" + dynamicCast<String>(object)->getString()); }, kName);
+    center()->addObserver(
+        &other, [&](Ref*) { received.push_back("other"); }, "something_else");
 
     auto text = String::create("x");
     center()->postNotification(kName, text);
@@ -48,7 +54,8 @@ TEST_F(NotificationCenterTest, DeliversInSubscriptionOrderWithTheObject)
 
     received.clear();
     std::vector<Ref*> objects;
-    center()->addObserver(&objects, [&](Ref* object) { objects.push_back(object); }, "no_object");
+    center()->addObserver(
+        &objects, [&](Ref* object) { objects.push_back(object); }, "no_object");
     center()->postNotification("no_object");
     EXPECT_EQ(objects, std::vector<Ref*>{nullptr});
     EXPECT_TRUE(received.empty());
@@ -67,9 +74,12 @@ TEST_F(NotificationCenterTest, RefusesDuplicateAndEmptySubscriptions)
 {
     int target = 0;
     int calls = 0;
-    EXPECT_TRUE(center()->addObserver(&target, [&](Ref*) { ++calls; }, kName));
-    EXPECT_FALSE(center()->addObserver(&target, [&](Ref*) { calls += 100; }, kName));
-    EXPECT_FALSE(center()->addObserver(nullptr, [&](Ref*) { calls += 100; }, kName));
+    EXPECT_TRUE(center()->addObserver(
+        &target, [&](Ref*) { ++calls; }, kName));
+    EXPECT_FALSE(center()->addObserver(
+        &target, [&](Ref*) { calls += 100; }, kName));
+    EXPECT_FALSE(center()->addObserver(
+        nullptr, [&](Ref*) { calls += 100; }, kName));
     EXPECT_FALSE(center()->addObserver(&calls, {}, kName));
     center()->postNotification(kName);
     EXPECT_EQ(calls, 1);
@@ -80,8 +90,10 @@ TEST_F(NotificationCenterTest, RemovalByNameAndByTarget)
 {
     int target = 0;
     int calls = 0;
-    center()->addObserver(&target, [&](Ref*) { ++calls; }, "one");
-    center()->addObserver(&target, [&](Ref*) { ++calls; }, "two");
+    center()->addObserver(
+        &target, [&](Ref*) { ++calls; }, "one");
+    center()->addObserver(
+        &target, [&](Ref*) { ++calls; }, "two");
     EXPECT_FALSE(center()->removeObserver(&target, "three"));
     EXPECT_TRUE(center()->removeObserver(&target, "one"));
     center()->postNotification("one");
@@ -104,14 +116,22 @@ TEST_F(NotificationCenterTest, CallbacksMayChangeSubscriptionsDuringAPost)
         std::vector<int> secondPost;
     };
     const std::vector<Case> cases = {
-        {"removes itself", [](NotificationCenterTest& t) { center()->removeObserver(&t.m_targets[1], kName); },
-         {0, 1, 2}, {0, 2}},
-        {"removes all of itself", [](NotificationCenterTest& t) { center()->removeAllObservers(&t.m_targets[1]); },
-         {0, 1, 2}, {0, 2}},
-        {"removes a later one", [](NotificationCenterTest& t) { center()->removeObserver(&t.m_targets[2], kName); },
-         {0, 1}, {0, 1}},
-        {"removes an earlier one", [](NotificationCenterTest& t) { center()->removeObserver(&t.m_targets[0], kName); },
-         {0, 1, 2}, {1, 2}},
+        {"removes itself",
+         [](NotificationCenterTest& t) { center()->removeObserver(&t.m_targets[1], kName); },
+         {0, 1, 2},
+         {0, 2}},
+        {"removes all of itself",
+         [](NotificationCenterTest& t) { center()->removeAllObservers(&t.m_targets[1]); },
+         {0, 1, 2},
+         {0, 2}},
+        {"removes a later one",
+         [](NotificationCenterTest& t) { center()->removeObserver(&t.m_targets[2], kName); },
+         {0, 1},
+         {0, 1}},
+        {"removes an earlier one",
+         [](NotificationCenterTest& t) { center()->removeObserver(&t.m_targets[0], kName); },
+         {0, 1, 2},
+         {1, 2}},
         {"adds a new one", [](NotificationCenterTest& t) { t.subscribe(3); }, {0, 1, 2}, {0, 1, 2, 3}},
         {"resets the centre", [](NotificationCenterTest&) { center()->reset(); }, {0, 1}, {}},
     };
@@ -171,14 +191,18 @@ TEST_F(NotificationCenterTest, ObjectStaysAliveForTheWholePost)
     RefPtr<String> held = String::create("monster");
     std::vector<std::string> seen;
     int a = 0, b = 0;
-    center()->addObserver(&a, [&](Ref* object) {
-        seen.push_back(dynamicCast<String>(object)->getString());
-        held.reset();  // The poster's only reference goes away mid-post.
-    }, kName);
-    center()->addObserver(&b, [&](Ref* object) { seen.push_back(dynamicCast<String>(object)->getString()); }, kName);
+    center()->addObserver(
+        &a,
+        [&](Ref* object) {
+            seen.push_back(dynamicCast<String>(object)->getString());
+            held.reset(); // The poster's only reference goes away mid-post.
+        },
+        kName);
+    center()->addObserver(
+        &b, [&](Ref* object) { seen.push_back(dynamicCast<String>(object)->getString()); }, kName);
     String* raw = held.get();
     center()->postNotification(kName, raw);
     EXPECT_EQ(seen, (std::vector<std::string>{"monster", "monster"}));
 }
 
-}  // namespace
+} // namespace

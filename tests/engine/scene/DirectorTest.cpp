@@ -1,16 +1,15 @@
 #include "engine/scene/Director.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "SceneTestSupport.h"
 #include "TestSupport.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/SpriteFrameCache.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 using engine::Node;
 using engine::RefPtr;
@@ -93,7 +92,7 @@ TEST_F(Runner, StoppedAnimationRunsNoFramesAndTheFirstFrameBackIsZero)
     EXPECT_EQ(director()->getTotalFrames(), 1u);
 
     director()->startAnimation();
-    director()->mainLoop(3600.0f);  // the host's clock saw an hour in the background
+    director()->mainLoop(3600.0f); // the host's clock saw an hour in the background
     director()->mainLoop(0.25f);
     EXPECT_EQ(seen, (std::vector<float>{0.5f, 0.0f, 0.25f}));
     // Starting a running animation again does not zero the next frame.
@@ -130,13 +129,15 @@ TEST_F(Runner, ReplaceSceneFromACallbackHappensAtTheEndOfTheFrame)
         auto old = RecordingScene::create("old", log, destroyed);
         director()->runWithScene(old);
         Scene* raw = old.get();
-        old->scheduleOnce([this, raw, next, &seenDuringFrame, log](float) {
-            director()->replaceScene(next);
-            // Still the old scene for the rest of this frame.
-            seenDuringFrame = director()->getRunningScene();
-            log->push_back("callback done");
-            EXPECT_EQ(raw->getTag(), Node::kInvalidTag);
-        }, "leave", 0.1f);
+        old->scheduleOnce(
+            [this, raw, next, &seenDuringFrame, log](float) {
+                director()->replaceScene(next);
+                // Still the old scene for the rest of this frame.
+                seenDuringFrame = director()->getRunningScene();
+                log->push_back("callback done");
+                EXPECT_EQ(raw->getTag(), Node::kInvalidTag);
+            },
+            "leave", 0.1f);
     }
     log->clear();
     director()->mainLoop(0.1f);
@@ -196,7 +197,8 @@ TEST_F(Runner, ResetDropsTheSceneTimersActionsAndCaches)
     detached->schedule([&](float) { ++firings; }, "t");
     detached->runAction(engine::MoveBy::create(1.0f, Vec2(10, 0)));
     engine::SpriteFrameCache::getInstance()->addSpriteFrame(
-        engine::SpriteFrame::create(engine::Texture2D::createPlaceholder(4, 4), engine::Rect(0, 0, 4, 4)), "f.png");
+        engine::SpriteFrame::create(engine::Texture2D::createPlaceholder(4, 4), engine::Rect(0, 0, 4, 4)),
+        "f.png");
     director()->setFrameSize(Size(640, 1136));
     director()->stopAnimation();
 
@@ -228,4 +230,4 @@ TEST_F(Runner, DesktopBuildReportsTheAndroidPlatform)
     EXPECT_EQ(director()->getTargetPlatform(), engine::TargetPlatform::Android);
 }
 
-}  // namespace
+} // namespace

@@ -1,16 +1,15 @@
 #include "engine/scene/Node.h"
 
-#include <gtest/gtest.h>
-
-#include <climits>
-#include <cmath>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "SceneTestSupport.h"
 #include "TestSupport.h"
 #include "engine/actions/ActionInterval.h"
+
+#include <climits>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 using engine::Node;
 using engine::Rect;
@@ -214,9 +213,22 @@ TEST_F(NodeTree, BoundingBoxIncludesAnchorScaleAndRotation)
         {"centred anchor", {100, 50}, {0.5f, 0.5f}, 1, 1, 0, false, {80, 40, 40, 20}},
         {"scaled about the anchor", {100, 50}, {0.5f, 0.5f}, 2, 0.5f, 0, false, {60, 45, 80, 10}},
         {"negative scale mirrors", {100, 50}, {0, 0}, -1, 1, 0, false, {60, 50, 40, 20}},
-        {"quarter turn clockwise about the centre", {100, 50}, {0.5f, 0.5f}, 1, 1, 90, false, {90, 30, 20, 40}},
+        {"quarter turn clockwise about the centre",
+         {100, 50},
+         {0.5f, 0.5f},
+         1,
+         1,
+         90,
+         false,
+         {90, 30, 20, 40}},
         {"quarter turn about the lower-left corner", {0, 0}, {0, 0}, 1, 1, 90, false, {0, -40, 20, 40}},
-        {"45 degrees", {0, 0}, {0.5f, 0.5f}, 1, 1, 45, false,
+        {"45 degrees",
+         {0, 0},
+         {0.5f, 0.5f},
+         1,
+         1,
+         45,
+         false,
          {-30 / std::sqrt(2.0f), -30 / std::sqrt(2.0f), 60 / std::sqrt(2.0f), 60 / std::sqrt(2.0f)}},
         {"anchor ignored for position", {10, 10}, {0.5f, 0.5f}, 1, 1, 0, true, {10, 10, 40, 20}},
         {"anchor ignored, scaled about the centre", {10, 10}, {0.5f, 0.5f}, 2, 2, 0, true, {-10, 0, 80, 40}},
@@ -286,17 +298,21 @@ TEST_F(NodeTree, LifecycleStepsOnAddAndRemove)
         EventLog expected;
     };
     const Case cases[] = {
-        {"add to a running parent", [&] { root->addChild(child); },
+        {"add to a running parent",
+         [&] { root->addChild(child); },
          {"enter:child", "enter:grandchild", "enterDone:child", "enterDone:grandchild"}},
-        {"remove without cleanup", [&] { root->removeChild(child, false); },
+        {"remove without cleanup",
+         [&] { root->removeChild(child, false); },
          {"exitStart:child", "exitStart:grandchild", "exit:child", "exit:grandchild"}},
-        {"add to a parent that is not running", [&] {
+        {"add to a parent that is not running",
+         [&] {
              RefPtr<Node> detached = Node::create();
              detached->addChild(child);
              child->removeFromParentAndCleanup(false);
          },
          {}},
-        {"remove with cleanup", [&] {
+        {"remove with cleanup",
+         [&] {
              root->addChild(child);
              log->clear();
              child->removeFromParent();
@@ -391,7 +407,7 @@ TEST_F(NodeTree, MemberOperationsScheduleUnderTheirOwnKey)
     logic->schedule(&Logic::tick, 1.0f);
     logic->schedule(&Logic::other, 0.5f);
     frames(3, 0.25f);
-    logic->schedule(&Logic::tick, 1.0f);  // restart: due 1 s from now, not at 1 s overall
+    logic->schedule(&Logic::tick, 1.0f); // restart: due 1 s from now, not at 1 s overall
     EXPECT_EQ(director()->getScheduler()->getTimerCount(), 2u);
     frames(2, 0.25f);
     EXPECT_EQ(logic->ticks, 0);
@@ -415,11 +431,13 @@ TEST_F(NodeTree, NodeRemovedByItsLastOwnerInsideItsOwnCallbackFinishesTheCall)
         auto child = RecordingNode::create("child", nullptr, destroyed);
         parent->addChild(child, 0, 77);
         Node* raw = child.get();
-        raw->scheduleOnce([raw, &tagSeenAfterRemoval](float) {
-            raw->removeFromParent();
-            // Still alive until the call-back returns (ASan would flag a freed node).
-            tagSeenAfterRemoval = raw->getTag();
-        }, "leave", 0.1f);
+        raw->scheduleOnce(
+            [raw, &tagSeenAfterRemoval](float) {
+                raw->removeFromParent();
+                // Still alive until the call-back returns (ASan would flag a freed node).
+                tagSeenAfterRemoval = raw->getTag();
+            },
+            "leave", 0.1f);
     }
     frames(1, 0.1f);
     EXPECT_EQ(tagSeenAfterRemoval, 77);
@@ -456,4 +474,4 @@ TEST_F(NodeTree, VisitDrawsNegativeZFirstThenItselfAndSkipsHiddenSubtrees)
     EXPECT_TRUE(renderer.submissions.empty());
 }
 
-}  // namespace
+} // namespace

@@ -1,14 +1,13 @@
 // A small scene driven through frames with no window: a field whose timer removes one of its
 // enemies and finally moves on to the next scene.
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <vector>
-
 #include "SceneTestSupport.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 using engine::Node;
 using engine::RefPtr;
@@ -67,17 +66,19 @@ TEST_F(SceneDrive, FieldTimerRemovesAnEnemyAndMovesOn)
     int ticksOfRemovedEnemy = -1;
     std::vector<std::uint64_t> waveFrames;
     Node* rawField = field.get();
-    field->schedule([&, rawField](float) {
-        ++waves;
-        waveFrames.push_back(director()->getTotalFrames() + 1);
-        if (waves == 2) {
-            ticksOfRemovedEnemy = static_cast<Enemy*>(rawField->getChildByTag(3))->ticks;
-            rawField->removeChildByTag(3);
-        }
-        if (waves == 4) {
-            director()->replaceScene(next);
-        }
-    }, "wave", 0.5f);
+    field->schedule(
+        [&, rawField](float) {
+            ++waves;
+            waveFrames.push_back(director()->getTotalFrames() + 1);
+            if (waves == 2) {
+                ticksOfRemovedEnemy = static_cast<Enemy*>(rawField->getChildByTag(3))->ticks;
+                rawField->removeChildByTag(3);
+            }
+            if (waves == 4) {
+                director()->replaceScene(next);
+            }
+        },
+        "wave", 0.5f);
 
     ASSERT_TRUE(director()->runWithScene(battle));
     for (int frame = 1; frame <= 60; ++frame) {
@@ -111,4 +112,4 @@ TEST_F(SceneDrive, FieldTimerRemovesAnEnemyAndMovesOn)
     EXPECT_FALSE(*destroyed[0]) << "still owned by the field, which the test keeps";
 }
 
-}  // namespace
+} // namespace

@@ -2,16 +2,15 @@
 // their draws and log their lifecycle steps, and a fixture that gives each test a fresh Director.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Renderer.h"
 #include "engine/scene/Scene.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace scenetest {
 
@@ -76,8 +75,7 @@ using EventLog = std::vector<std::string>;
 
 // A node (or scene) that appends "<step>:<name>" to a shared log for every lifecycle step, and
 // sets a flag when destroyed.
-template <typename Base>
-class Recording : public Base {
+template <typename Base> class Recording : public Base {
 public:
     static engine::RefPtr<Recording> create(std::string name, std::shared_ptr<EventLog> log,
                                             std::shared_ptr<bool> destroyed = nullptr)
@@ -151,4 +149,4 @@ protected:
     }
 };
 
-}  // namespace scenetest
+} // namespace scenetest

@@ -1,12 +1,11 @@
 #include "engine/scene/Scheduler.h"
 
-#include <gtest/gtest.h>
+#include "TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "TestSupport.h"
 
 using engine::kRepeatForever;
 using engine::Scheduler;
@@ -24,7 +23,7 @@ struct FiringCase {
     float delay;
     float frameTime;
     int frames;
-    std::vector<int> expectedFrames;  // 1-based frames in which the timer fired
+    std::vector<int> expectedFrames; // 1-based frames in which the timer fired
 };
 
 TEST(SchedulerTimers, FireOnTheFramesTheRulesSay)
@@ -49,8 +48,8 @@ TEST(SchedulerTimers, FireOnTheFramesTheRulesSay)
         Scheduler scheduler;
         std::vector<int> fired;
         int frame = 0;
-        ASSERT_TRUE(scheduler.schedule(&targetA, "t", [&](float) { fired.push_back(frame); }, c.interval, c.repeat,
-                                       c.delay, false));
+        ASSERT_TRUE(scheduler.schedule(
+            &targetA, "t", [&](float) { fired.push_back(frame); }, c.interval, c.repeat, c.delay, false));
         for (frame = 1; frame <= c.frames; ++frame) {
             scheduler.update(c.frameTime);
         }
@@ -63,7 +62,8 @@ TEST(SchedulerTimers, LongFrameKeepsThePhaseButNotTheBacklog)
     // 3.5 s frame on a 1 s timer: one firing, 0.5 s carried; the next 0.5 s frame fires again.
     Scheduler scheduler;
     int count = 0;
-    scheduler.schedule(&targetA, "t", [&](float) { ++count; }, 1.0f, kRepeatForever, 0, false);
+    scheduler.schedule(
+        &targetA, "t", [&](float) { ++count; }, 1.0f, kRepeatForever, 0, false);
     scheduler.update(3.5f);
     EXPECT_EQ(count, 1);
     scheduler.update(0.25f);
@@ -76,7 +76,8 @@ TEST(SchedulerTimers, CallbackGetsTimeSinceItsPreviousFiring)
 {
     Scheduler scheduler;
     std::vector<float> given;
-    scheduler.schedule(&targetA, "t", [&](float dt) { given.push_back(dt); }, 0.5f, kRepeatForever, 0.75f, false);
+    scheduler.schedule(
+        &targetA, "t", [&](float dt) { given.push_back(dt); }, 0.5f, kRepeatForever, 0.75f, false);
     for (int i = 0; i < 8; ++i) {
         scheduler.update(0.25f);
     }
@@ -89,16 +90,19 @@ TEST(SchedulerTimers, SchedulingAKeyAgainReplacesItAndRestartsTheInterval)
 {
     Scheduler scheduler;
     std::vector<std::string> fired;
-    scheduler.schedule(&targetA, "save", [&](float) { fired.push_back("old"); }, 1.0f, kRepeatForever, 0, false);
+    scheduler.schedule(
+        &targetA, "save", [&](float) { fired.push_back("old"); }, 1.0f, kRepeatForever, 0, false);
     scheduler.update(0.75f);
-    scheduler.schedule(&targetA, "save", [&](float) { fired.push_back("new"); }, 1.0f, kRepeatForever, 0, false);
+    scheduler.schedule(
+        &targetA, "save", [&](float) { fired.push_back("new"); }, 1.0f, kRepeatForever, 0, false);
     EXPECT_EQ(scheduler.getTimerCount(), 1u);
-    scheduler.update(0.5f);  // the old timer would have fired here
+    scheduler.update(0.5f); // the old timer would have fired here
     EXPECT_TRUE(fired.empty());
     scheduler.update(0.5f);
     EXPECT_EQ(fired, std::vector<std::string>{"new"});
     // The same key on another target is a different timer.
-    scheduler.schedule(&targetB, "save", [](float) {}, 1.0f, kRepeatForever, 0, false);
+    scheduler.schedule(
+        &targetB, "save", [](float) {}, 1.0f, kRepeatForever, 0, false);
     EXPECT_EQ(scheduler.getTimerCount(), 2u);
 }
 
@@ -134,12 +138,13 @@ TEST(SchedulerPause, PausedTargetsStandStill)
     Scheduler scheduler;
     int timerFirings = 0;
     int updates = 0;
-    scheduler.schedule(&targetA, "t", [&](float) { ++timerFirings; }, 1.0f, kRepeatForever, 0, false);
+    scheduler.schedule(
+        &targetA, "t", [&](float) { ++timerFirings; }, 1.0f, kRepeatForever, 0, false);
     scheduler.scheduleUpdate(&targetA, 0, false, [&](float) { ++updates; });
     scheduler.update(0.75f);
     scheduler.pauseTarget(&targetA);
     EXPECT_TRUE(scheduler.isTargetPaused(&targetA));
-    scheduler.update(5.0f);  // no time passes for a paused target
+    scheduler.update(5.0f); // no time passes for a paused target
     EXPECT_EQ(timerFirings, 0);
     EXPECT_EQ(updates, 1);
     scheduler.resumeTarget(&targetA);
@@ -174,7 +179,8 @@ TEST(SchedulerPause, PausedStateIsKeptForNewEntriesAndForgottenWithTheTarget)
             scheduler.resumeTarget(&targetA);
         }
         int firings = 0;
-        scheduler.schedule(&targetA, "t", [&](float) { ++firings; }, 0, kRepeatForever, 0, c.pausedArgument);
+        scheduler.schedule(
+            &targetA, "t", [&](float) { ++firings; }, 0, kRepeatForever, 0, c.pausedArgument);
         scheduler.update(0.1f);
         EXPECT_EQ(firings, c.expectPaused ? 0 : 1);
         EXPECT_EQ(scheduler.isTargetPaused(&targetA), c.expectPaused);
@@ -196,13 +202,18 @@ TEST(SchedulerReentrancy, CallbacksMayChangeTheScheduleWhileItRuns)
 
     // a: unschedules itself on its first firing and removes b's timer, which is due this frame too;
     // it also schedules c's timer, which first runs in the next frame.
-    scheduler.schedule(&a, "self", [&](float) {
-        order.push_back("a");
-        scheduler.unschedule(&a, "self");
-        scheduler.unschedule(&b, "later");
-        scheduler.schedule(&c, "new", [&](float) { order.push_back("c"); }, 0, kRepeatForever, 0, false);
-    }, 0, kRepeatForever, 0, false);
-    scheduler.schedule(&b, "later", [&](float) { order.push_back("b"); }, 0, kRepeatForever, 0, false);
+    scheduler.schedule(
+        &a, "self",
+        [&](float) {
+            order.push_back("a");
+            scheduler.unschedule(&a, "self");
+            scheduler.unschedule(&b, "later");
+            scheduler.schedule(
+                &c, "new", [&](float) { order.push_back("c"); }, 0, kRepeatForever, 0, false);
+        },
+        0, kRepeatForever, 0, false);
+    scheduler.schedule(
+        &b, "later", [&](float) { order.push_back("b"); }, 0, kRepeatForever, 0, false);
     // A per-frame update: it runs before every timer.
     int d;
     scheduler.scheduleUpdate(&d, 0, false, [&](float) { order.push_back("d"); });
@@ -240,12 +251,15 @@ TEST(SchedulerReentrancy, CallbackThatUnschedulesItselfKeepsItsCapturesUntilItRe
     Scheduler scheduler;
     auto state = std::make_shared<std::string>("still here");
     std::string seen;
-    scheduler.schedule(&targetA, "t", [&scheduler, &seen, state](float) {
-        scheduler.forgetTarget(&targetA);
-        // Under ASan, reading the capture after the timer is gone would fault if the call-back
-        // object had been destroyed.
-        seen = *state;
-    }, 0, kRepeatForever, 0, false);
+    scheduler.schedule(
+        &targetA, "t",
+        [&scheduler, &seen, state](float) {
+            scheduler.forgetTarget(&targetA);
+            // Under ASan, reading the capture after the timer is gone would fault if the call-back
+            // object had been destroyed.
+            seen = *state;
+        },
+        0, kRepeatForever, 0, false);
     state.reset();
     scheduler.update(0.1f);
     EXPECT_EQ(seen, "still here");
@@ -256,8 +270,10 @@ TEST(SchedulerRefusals, BadRequestsAreLoggedAndChangeNothing)
 {
     quilltest::LogCapture log;
     Scheduler scheduler;
-    EXPECT_FALSE(scheduler.schedule(nullptr, "k", [](float) {}, 0, 0, 0, false));
-    EXPECT_FALSE(scheduler.schedule(&targetA, "", [](float) {}, 0, 0, 0, false));
+    EXPECT_FALSE(scheduler.schedule(
+        nullptr, "k", [](float) {}, 0, 0, 0, false));
+    EXPECT_FALSE(scheduler.schedule(
+        &targetA, "", [](float) {}, 0, 0, 0, false));
     EXPECT_FALSE(scheduler.schedule(&targetA, "k", nullptr, 0, 0, 0, false));
     EXPECT_EQ(scheduler.getTimerCount(), 0u);
     EXPECT_EQ(log.count(), 3u);
@@ -265,14 +281,17 @@ TEST(SchedulerRefusals, BadRequestsAreLoggedAndChangeNothing)
 
     // A nested update from a call-back is ignored, with a log line.
     int firings = 0;
-    scheduler.schedule(&targetA, "k", [&](float) {
-        ++firings;
-        scheduler.update(1.0f);
-    }, 0, kRepeatForever, 0, false);
+    scheduler.schedule(
+        &targetA, "k",
+        [&](float) {
+            ++firings;
+            scheduler.update(1.0f);
+        },
+        0, kRepeatForever, 0, false);
     log.clear();
     scheduler.update(0.1f);
     EXPECT_EQ(firings, 1);
     EXPECT_EQ(log.count(), 1u);
 }
 
-}  // namespace
+} // namespace

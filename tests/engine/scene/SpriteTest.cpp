@@ -1,14 +1,13 @@
 #include "engine/scene/Sprite.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "SceneTestSupport.h"
 #include "TestSupport.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using engine::Quad;
 using engine::Rect;
@@ -88,7 +87,8 @@ TEST_F(Sprites, TextureCoordinatesFollowRotationAndFlips)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RefPtr<SpriteFrame> frame = SpriteFrame::create(m_texture, Rect(64, 32, 32, 16), c.rotated, Vec2(), Size());
+        RefPtr<SpriteFrame> frame =
+            SpriteFrame::create(m_texture, Rect(64, 32, 32, 16), c.rotated, Vec2(), Size());
         RefPtr<Sprite> sprite = Sprite::createWithSpriteFrame(frame);
         sprite->setFlipX(c.flipX);
         sprite->setFlipY(c.flipY);
@@ -144,7 +144,8 @@ TEST_F(Sprites, ASpriteThatWasDrawnDrawsWhatItWasChangedTo)
 TEST_F(Sprites, TrimmedFrameIsDrawnAtItsOffsetInsideTheUntrimmedBox)
 {
     // 20 × 10 px of a 40 × 30 px picture, its centre 4 px right and 2 px below the picture's.
-    RefPtr<SpriteFrame> frame = SpriteFrame::create(m_texture, Rect(0, 0, 20, 10), false, Vec2(4, -2), Size(40, 30));
+    RefPtr<SpriteFrame> frame =
+        SpriteFrame::create(m_texture, Rect(0, 0, 20, 10), false, Vec2(4, -2), Size(40, 30));
     RefPtr<Sprite> sprite = Sprite::createWithSpriteFrame(frame);
     sprite->setAnchorPoint(Vec2(0, 0));
     EXPECT_EQ(sprite->getContentSize(), Size(20, 15));
@@ -299,4 +300,4 @@ TEST_F(Sprites, TextureCacheLoadsEachImageOnceThroughItsLoader)
     EXPECT_EQ(cache->getTextureForKey(image), nullptr);
 }
 
-}  // namespace
+} // namespace

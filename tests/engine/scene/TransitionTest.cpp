@@ -1,14 +1,13 @@
 #include "engine/scene/Transition.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "SceneTestSupport.h"
 #include "TestSupport.h"
 #include "engine/input/TouchDispatcher.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 using engine::Node;
 using engine::RefPtr;
@@ -72,11 +71,11 @@ TEST_F(Transitions, FadeCoversTheOldSceneSwapsAtHalfTimeAndUncoversTheNew)
     director()->runWithScene(out);
     RefPtr<TransitionFade> fade = TransitionFade::create(1.0f, in, engine::Color3B(255, 255, 255));
     director()->replaceScene(fade);
-    director()->mainLoop(0);  // the transition enters at the end of this frame
+    director()->mainLoop(0); // the transition enters at the end of this frame
 
     struct Expect {
         float elapsed;
-        int shownScene;  // probe id of the scene drawn under the cover
+        int shownScene; // probe id of the scene drawn under the cover
         std::uint8_t cover;
     };
     const Expect steps[] = {
@@ -119,7 +118,7 @@ TEST_F(Transitions, OutgoingSceneKeepsRunningItsTimersMeanwhile)
     EXPECT_TRUE(out->isRunning());
     EXPECT_TRUE(in->isRunning());
     EXPECT_EQ(outFirings, 4);
-    EXPECT_EQ(inFirings, 3);  // entered at the end of the first frame
+    EXPECT_EQ(inFirings, 3); // entered at the end of the first frame
     frames(3, 0.1f);
     EXPECT_FALSE(out->isRunning());
     EXPECT_FALSE(out->isScheduled("thunder"));
@@ -213,4 +212,4 @@ TEST_F(Transitions, BadIncomingScenesAreRefused)
     EXPECT_EQ(log.count(), 2u);
 }
 
-}  // namespace
+} // namespace

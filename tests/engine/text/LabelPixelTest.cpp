@@ -138,4 +138,4 @@ TEST_F(LabelPixels, AChangingNumberDoesNotUploadTheGlyphPagesAgain)
     EXPECT_EQ(before.encodePng(), after.encodePng());
 }
 
-}  // namespace
+} // namespace

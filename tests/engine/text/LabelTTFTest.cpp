@@ -185,4 +185,4 @@ TEST_F(Label, SubclassesOverrideTheTextOperations)
     EXPECT_EQ(label->getString(), "あい");
 }
 
-}  // namespace
+} // namespace

@@ -255,4 +255,4 @@ TEST(Utf8, DecodesWholeCharactersAndReplacesEachBadByte)
     EXPECT_EQ(engine::encodeUtf8(U"魔王が　世界を\n"), "魔王が　世界を\n");
 }
 
-}  // namespace
+} // namespace

@@ -144,4 +144,4 @@ inline ::testing::AssertionResult near(engine::Color4B actual, engine::Color4B e
            << int(expected.r) << "," << int(expected.g) << "," << int(expected.b) << ")";
 }
 
-}  // namespace texttest
+} // namespace texttest

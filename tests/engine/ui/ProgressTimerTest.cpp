@@ -231,4 +231,4 @@ TEST_F(Progress, ProgressActionsDriveThePercentage)
     EXPECT_FLOAT_EQ(m_timer->getPercentage(), 75);
 }
 
-}  // namespace
+} // namespace

@@ -128,4 +128,4 @@ TEST_F(RenderTextures, DrawingNeedsBeginAndRefusesABadSize)
     EXPECT_FALSE(picture->isDrawing());
 }
 
-}  // namespace
+} // namespace

@@ -385,4 +385,4 @@ TEST_F(Table, AnimatedOffsetsArriveAfterTheBounceDurationAndACellMayRemoveTheTab
     EXPECT_TRUE(m_scene->getChildren().empty());
 }
 
-}  // namespace
+} // namespace

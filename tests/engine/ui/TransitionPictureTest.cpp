@@ -133,4 +133,4 @@ TEST_F(TransitionPictures, ACapturedSceneIsWipedAwayOverTheIncomingOne)
     EXPECT_TRUE(near(at(drawFrame(nullptr), 20, 20), kBlue));
 }
 
-}  // namespace
+} // namespace

@@ -140,4 +140,4 @@ TEST_F(WidgetPixels, ATableViewDrawsNothingOutsideItself)
     EXPECT_TRUE(near(at(spilled, 130, 50), kRed));
 }
 
-}  // namespace
+} // namespace

@@ -1,24 +1,27 @@
 // The balance simulator: its schedules, its rule for saving up for a fight, and a shortened seeded run
 // of the game's own tables against the real rules, pinned so that neither the tables, the rules nor
 // the simulator can change the figures unnoticed.
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <random>
-#include <string>
-#include <vector>
+#include "BalanceSimulator.h"
 
 #include "BalancePolicy.h"
-#include "BalanceSimulator.h"
 #include "Logic/ModelManager.h"
 #include "Logic/UserDataModel.h"
 #include "TestSupport.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
 constexpr double kDay = 86400.0;
 
-ModelManager::TableFiles gameTables() { return balance::tablesIn((quilltest::sourceDir() / "assets" / "data").string()); }
+ModelManager::TableFiles gameTables()
+{
+    return balance::tablesIn((quilltest::sourceDir() / "assets" / "data").string());
+}
 
 const balance::Profile& profile(const std::string& name)
 {
@@ -39,12 +42,12 @@ TEST(BalanceProfiles, OpenTimeFollowsTheDailySessions)
     const Case cases[] = {
         {"kept-open", 0, kDay, 43200},
         {"kept-open", 43000, 44000, 200},              // the evening close
-        {"kept-open", 1.5 * kDay, 2.25 * kDay, 21600},  // a night, then the next morning
-        {"kept-open", 5 * kDay, 4 * kDay, 0},           // an empty stretch
+        {"kept-open", 1.5 * kDay, 2.25 * kDay, 21600}, // a night, then the next morning
+        {"kept-open", 5 * kDay, 4 * kDay, 0},          // an empty stretch
         {"check-ins", 0, 7200, 600},
-        {"check-ins", 500, 7300, 200},                  // the end of one visit and the start of the next
+        {"check-ins", 500, 7300, 200}, // the end of one visit and the start of the next
         {"check-ins", 0, kDay, 4800},
-        {"check-ins", 15 * 3600, kDay, 0},              // after the last visit of the day
+        {"check-ins", 15 * 3600, kDay, 0}, // after the last visit of the day
         {"idle", 0, 3 * kDay, 180},
         {"idle", 30, kDay + 30, 60},
     };
@@ -77,15 +80,15 @@ TEST(BalancePolicy, BuysOnlyWhatBringsTheFightSooner)
         bool buy;
     };
     const Case cases[] = {
-        {100, 1, 500, 1000, 1, true},    // pays for itself in 100 s; the fight is 500 s away
-        {400, 1, 500, 600, 1, false},    // pays in 400 s; the fight is 100 s away: save instead
-        {600, 1, 500, 5000, 1, false},   // not affordable
-        {500, 1, 500, 5000, 1, true},    // exactly affordable
-        {100, 1, 1000, 1000, 1, false},  // the fight can be fought now
-        {100, 0, 500, 1000, 1, false},   // brings nothing
-        {100, 1, 500, 1000, 0, true},    // nothing comes in without it
-        {450, 1, 500, 1000, 1, true},    // 450 s against 500 s
-        {500, 1, 500, 1000, 1, false},   // a tie does not bring the fight sooner
+        {100, 1, 500, 1000, 1, true},   // pays for itself in 100 s; the fight is 500 s away
+        {400, 1, 500, 600, 1, false},   // pays in 400 s; the fight is 100 s away: save instead
+        {600, 1, 500, 5000, 1, false},  // not affordable
+        {500, 1, 500, 5000, 1, true},   // exactly affordable
+        {100, 1, 1000, 1000, 1, false}, // the fight can be fought now
+        {100, 0, 500, 1000, 1, false},  // brings nothing
+        {100, 1, 500, 1000, 0, true},   // nothing comes in without it
+        {450, 1, 500, 1000, 1, true},   // 450 s against 500 s
+        {500, 1, 500, 1000, 1, false},  // a tie does not bring the fight sooner
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.price) + " for +" + std::to_string(c.gain) + " holding " +
@@ -127,7 +130,8 @@ TEST(BalanceRun, AShortenedSeededRunGivesThePinnedReport)
     for (const balance::Profile& p : balance::standardProfiles()) {
         results.push_back(balance::runProfile(p, options));
     }
-    std::string pinned = quilltest::readFile(quilltest::fixturePath("tools/balance/shortened_run.txt").string());
+    std::string pinned =
+        quilltest::readFile(quilltest::fixturePath("tools/balance/shortened_run.txt").string());
     ASSERT_FALSE(pinned.empty());
     EXPECT_EQ(balance::report(results, options.tables, true), pinned)
         << "after a deliberate change: quillstone77-balance --days 1 --seed 7 --details --no-plot > "
@@ -189,4 +193,4 @@ TEST(BalanceRun, TheDemonKingIsFoughtAtTheFirstLookWithEnoughEXP)
     EXPECT_GT(lockedBought, 0);
 }
 
-}  // namespace
+} // namespace

@@ -208,7 +208,8 @@ TEST_F(RecordTest, MalformedRecordsFallBackOrAreRefused)
                  auto enemies = m.getEnemyInScreen();
                  ASSERT_EQ(enemies.size(), 16u);
                  for (int i = 0; i < 8; ++i) {
-                     EXPECT_EQ(enemies[8 + i].id, static_cast<std::uint32_t>(8 + i)) << "ids 0-7 are kept ones";
+                     EXPECT_EQ(enemies[8 + i].id, static_cast<std::uint32_t>(8 + i))
+                         << "ids 0-7 are kept ones";
                      EXPECT_EQ(enemies[8 + i].type, EnemyType::Normal);
                      EXPECT_EQ(enemies[8 + i].timeBorn, nowMs);
                      EXPECT_GE(enemies[8 + i].exp, 20.0);
@@ -377,15 +378,18 @@ TEST_F(RecordTest, EverySaveWritesTheStateOfItsMomentWhateverChangedSinceTheLast
              ASSERT_FALSE(coins.empty());
              model->addCoin(coins.front().value, coins.front().type);
          }},
-        {"two equal coins appear", [&] {
+        {"two equal coins appear",
+         [&] {
              model->addCoinToScreen(30, CoinType::Gold);
              model->addCoinToScreen(30, CoinType::Gold);
          }},
-        {"the front enemy takes a hit", [&] {
+        {"the front enemy takes a hit",
+         [&] {
              std::vector<EnemyStruct> appeared, died;
              model->decreaseEXPInEnemy(5, appeared, died);
          }},
-        {"the front enemy dies", [&] {
+        {"the front enemy dies",
+         [&] {
              std::vector<EnemyStruct> appeared, died;
              model->decreaseEXPInEnemy(1e9, appeared, died);
          }},
