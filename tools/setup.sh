@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (tools/packages.txt), only those that are missing,
-# so that a second run is quick. Uses sudo when not run as root.
+# so that a run with everything installed is instant. Uses sudo when not run as root.
+#
+# A freshly booted machine often has another apt or dpkg at work (unattended upgrades, a first
+# boot's package-list refresh): we wait for its lock instead of failing at once, retry the
+# package-list update a few times, and on failure show the end of what apt said and the command to
+# run by hand.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | sed 's/\s.*//' | grep -v '^$' | sort -u)
@@ -14,7 +19,56 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo "; fi
+# How long to wait for another package manager to let go of its locks, in seconds, and how often a
+# package-list update that failed for another reason is tried.
+lock_timeout="${QUILL_APT_LOCK_TIMEOUT:-600}"
+update_attempts="${QUILL_APT_UPDATE_ATTEMPTS:-3}"
+log="$(mktemp "${TMPDIR:-/tmp}/quill-setup.XXXXXX")"
+trap 'rm -f "$log"' EXIT
+
+by_hand="${sudo}apt-get update && ${sudo}apt-get install --no-install-recommends ${missing[*]}"
+fail() {
+  echo "setup: $1; the end of apt's output:" >&2
+  tail -n 25 "$log" | sed 's/^/  | /' >&2
+  echo "setup: to install by hand: $by_hand" >&2
+  exit 1
+}
+
+# Runs apt-get with the arguments, waiting while another process holds one of apt's locks (apt's
+# own lock timeout covers only dpkg's lock, not the package lists' or the download cache's), for
+# at most lock_timeout seconds in all. Answers apt-get's status.
+deadline=$(($(date +%s) + lock_timeout))
+apt_waiting() {
+  local said=0
+  while true; do
+    : >"$log.run"
+    # shellcheck disable=SC2086
+    if ${sudo}env DEBIAN_FRONTEND=noninteractive apt-get -o "DPkg::Lock::Timeout=$lock_timeout" "$@" >"$log.run" 2>&1; then
+      cat "$log.run" >>"$log"; rm -f "$log.run"; return 0
+    fi
+    cat "$log.run" >>"$log"
+    if grep -q "Could not get lock\|Unable to lock\|Unable to acquire the dpkg frontend lock" "$log.run" &&
+       [ "$(date +%s)" -lt "$deadline" ]; then
+      if [ "$said" -eq 0 ]; then
+        echo "setup: another package manager is at work; waiting for it (at most ${lock_timeout} s)" >&2
+        said=1
+      fi
+      sleep 5
+      continue
+    fi
+    rm -f "$log.run"; return 1
+  done
+}
+
 echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+updated=0
+for attempt in $(seq 1 "$update_attempts"); do
+  if apt_waiting update -qq; then updated=1; break; fi
+  echo "setup: package-list update failed (try $attempt of $update_attempts)" >&2
+  [ "$attempt" -lt "$update_attempts" ] && sleep $((attempt * 10))
+done
+[ "$updated" -eq 1 ] || fail "the package lists could not be updated"
+
+apt_waiting install -y -qq --no-install-recommends "${missing[@]}" || fail "installing ${missing[*]} failed"
+echo "Installed: ${missing[*]}"

@@ -4,12 +4,14 @@
 #   asan      — ASan + UBSan, every test
 #   tsan      — TSan, the tests that use threads
 #   fuzz      — each libFuzzer target for a short bounded time (clang)
+# Before the builds every C++ file must be formatted (tools/check_format.sh); after the plain build
+# clang-tidy checks the shipped code (tools/tidy.sh). Every build treats warnings as errors.
 # Ends with one line "N passed, N failed" adding up all configurations; exits non-zero on a failure.
 # QUILL_TEST_CONFIGS="plain asan" runs only some of them; QUILL_FUZZ_SECONDS sets the fuzzing time.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
-bash tools/setup.sh || { echo "setup failed"; echo "0 passed, 1 failed"; exit 1; }
+bash tools/setup.sh || { echo "setup failed (what went wrong is above)"; echo "0 passed, 1 failed"; exit 1; }
 
 configs="${QUILL_TEST_CONFIGS:-plain asan tsan fuzz}"
 fuzz_seconds="${QUILL_FUZZ_SECONDS:-20}"
@@ -20,6 +22,8 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppre
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
+# Warnings are errors in every build the test command makes.
+strict="-DQUILL_WARNINGS_AS_ERRORS=ON"
 total_passed=0
 total_failed=0
 report=()
@@ -53,24 +57,41 @@ build_failed() {
   total_failed=$((total_failed + 1)); report+=("$1: build failed")
 }
 
+# A check that is one pass or one failure: check NAME COMMAND...
+check() {
+  local name="$1"; shift
+  if "$@"; then
+    total_passed=$((total_passed + 1)); report+=("$name: passed")
+  else
+    total_failed=$((total_failed + 1)); report+=("$name: FAILED")
+  fi
+}
+
+echo "=== format ==="
+check format bash tools/check_format.sh
+
 for config in $configs; do
   echo "=== $config ==="
   case "$config" in
     plain)
-      if bash tools/build.sh plain -DQUILL_BUILD_TESTS=ON -DQUILL_BUILD_BENCH=ON; then run_ctest plain ctest; else build_failed plain; fi ;;
+      if bash tools/build.sh plain $strict -DQUILL_BUILD_TESTS=ON -DQUILL_BUILD_BENCH=ON; then
+        run_ctest plain ctest
+        echo "=== tidy ==="
+        check tidy bash tools/tidy.sh "$root/build/plain"
+      else build_failed plain; fi ;;
     asan)
-      if bash tools/build.sh asan -DQUILL_SANITIZE=address -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      if bash tools/build.sh asan $strict -DQUILL_SANITIZE=address -DCMAKE_BUILD_TYPE=RelWithDebInfo \
            -DQUILL_ASSETS_DIR="$root/build/plain/resources" -DQUILL_BUILD_ASSETS=OFF; then
         run_ctest asan ctest
       else build_failed asan; fi ;;
     tsan)
-      if bash tools/build.sh tsan -DQUILL_SANITIZE=thread -DQUILL_BUILD_DESKTOP=OFF \
+      if bash tools/build.sh tsan $strict -DQUILL_SANITIZE=thread -DQUILL_BUILD_DESKTOP=OFF \
            -DQUILL_ASSETS_DIR="$root/build/plain/resources" -DQUILL_BUILD_ASSETS=OFF --target=tsan_tests; then
         # Without address-space randomisation TSan's shadow memory always fits.
         run_ctest tsan setarch "$(uname -m)" -R ctest -L threads
       else build_failed tsan; fi ;;
     fuzz)
-      if CC=clang CXX=clang++ bash tools/build.sh fuzz -DQUILL_SANITIZE=fuzzer -DQUILL_BUILD_DESKTOP=OFF \
+      if CC=clang CXX=clang++ bash tools/build.sh fuzz $strict -DQUILL_SANITIZE=fuzzer -DQUILL_BUILD_DESKTOP=OFF \
            -DQUILL_BUILD_ASSETS=OFF --target=fuzz_targets; then
         list="$root/build/fuzz/fuzzers.txt"
         if [ -f "$list" ]; then

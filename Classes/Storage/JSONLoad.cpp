@@ -58,10 +58,10 @@ float JSONLoad::narrowToFloat(double number)
     if (std::isnan(number)) {
         return static_cast<float>(number);
     }
-    if (number > FLT_MAX) {
+    if (number > static_cast<double>(FLT_MAX)) {
         return INFINITY;
     }
-    if (number < -FLT_MAX) {
+    if (number < -static_cast<double>(FLT_MAX)) {
         return -INFINITY;
     }
     return static_cast<float>(number);

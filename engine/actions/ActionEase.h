@@ -93,6 +93,8 @@ protected:
 };
 
 // Declares one ease without a rate: the class, its factory and its curve.
+// Its arguments are a class name and a function, never values, so they take no parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define ENGINE_DECLARE_FIXED_EASE(Name, curve)                                                               \
     class Name : public ActionEase {                                                                         \
     public:                                                                                                  \
@@ -104,6 +106,7 @@ protected:
     protected:                                                                                               \
         float easeProgress(float t) const override { return curve(t); }                                      \
     };
+// NOLINTEND(bugprone-macro-parentheses)
 
 // Back-in pulls back before it goes; back-out overshoots the end and settles on it (panels popping
 // open); back-in-out does both. The sine eases start, end or both gently, without overshoot.

@@ -65,14 +65,14 @@ void ActionInterval::startWithTarget(Node* target)
 void ActionInterval::step(float dt)
 {
     if (dt > 0) {
-        m_elapsed += dt;
+        m_elapsed += static_cast<double>(dt);
     }
     update(progress());
 }
 
 bool ActionInterval::isDone() const
 {
-    return m_elapsed + kTimeTolerance >= m_duration;
+    return m_elapsed + kTimeTolerance >= static_cast<double>(m_duration);
 }
 
 float ActionInterval::progress() const
@@ -80,7 +80,7 @@ float ActionInterval::progress() const
     if (isDone() || m_duration <= 0) {
         return 1;
     }
-    return static_cast<float>(std::clamp(m_elapsed / m_duration, 0.0, 1.0));
+    return static_cast<float>(std::clamp(m_elapsed / static_cast<double>(m_duration), 0.0, 1.0));
 }
 
 // ---- DelayTime -------------------------------------------------------------------------------
@@ -509,7 +509,7 @@ bool Sequence::init(const std::vector<RefPtr<FiniteTimeAction>>& actions)
     m_ends.clear();
     double end = 0;
     for (const RefPtr<FiniteTimeAction>& action : m_actions) {
-        end += action->getDuration();
+        end += static_cast<double>(action->getDuration());
         m_ends.push_back(end);
     }
     return initWithDuration(static_cast<float>(end));
@@ -532,10 +532,11 @@ void Sequence::update(float t)
     if (!m_target) {
         return;
     }
-    const double time = t >= 1 ? (m_ends.empty() ? 0.0 : m_ends.back()) : t * static_cast<double>(m_duration);
+    const double time = t >= 1 ? (m_ends.empty() ? 0.0 : m_ends.back())
+                               : static_cast<double>(t) * static_cast<double>(m_duration);
     while (m_finished < m_actions.size()) {
         FiniteTimeAction* child = m_actions[m_finished].get();
-        const double length = child->getDuration();
+        const double length = static_cast<double>(child->getDuration());
         const double end = m_ends[m_finished];
         const double start = end - length;
         if (time + kTimeTolerance < end && length <= 0) {
@@ -614,13 +615,14 @@ void Spawn::update(float t)
     if (!m_target) {
         return;
     }
-    const double time = t >= 1 ? static_cast<double>(m_duration) : t * static_cast<double>(m_duration);
+    const double time =
+        t >= 1 ? static_cast<double>(m_duration) : static_cast<double>(t) * static_cast<double>(m_duration);
     for (std::size_t i = 0; i < m_actions.size(); ++i) {
         if (m_finished[i]) {
             continue;
         }
         FiniteTimeAction* child = m_actions[i].get();
-        const double length = child->getDuration();
+        const double length = static_cast<double>(child->getDuration());
         if (t >= 1 || length <= 0 || time + kTimeTolerance >= length) {
             child->update(1);
             child->stop();
@@ -679,8 +681,8 @@ void Repeat::update(float t)
     if (!m_target || m_completed >= m_times) {
         return;
     }
-    const double length = m_inner->getDuration();
-    const double time = t >= 1 ? length * m_times : t * static_cast<double>(m_duration);
+    const double length = static_cast<double>(m_inner->getDuration());
+    const double time = t >= 1 ? length * m_times : static_cast<double>(t) * static_cast<double>(m_duration);
     // Passes of no length all run at once; otherwise every pass whose end has come completes
     // exactly before the next one starts from where it left the node.
     while (m_completed < m_times && (length <= 0 || time + kTimeTolerance >= (m_completed + 1) * length)) {
@@ -740,9 +742,9 @@ void RepeatForever::step(float dt)
         return;
     }
     if (dt > 0) {
-        m_passTime += dt;
+        m_passTime += static_cast<double>(dt);
     }
-    const double length = m_inner->getDuration();
+    const double length = static_cast<double>(m_inner->getDuration());
     if (length <= 0) {
         m_inner->update(1);
         m_inner->stop();

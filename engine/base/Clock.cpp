@@ -34,7 +34,9 @@ double milliseconds()
     std::int64_t micros = nowMicroseconds();
     std::int64_t seconds = timeSeconds();
     std::int64_t rest = micros - seconds * 1'000'000;
-    return static_cast<double>(seconds) * 1000.0 + static_cast<double>(rest / 1000);
+    // Whole milliseconds of the fraction: the sub-millisecond part is dropped on purpose.
+    const std::int64_t wholeMillis = rest / 1000;
+    return static_cast<double>(seconds) * 1000.0 + static_cast<double>(wholeMillis);
 }
 
 } // namespace engine::Clock

@@ -169,7 +169,7 @@ void UserDefault::load()
         const char* type = entry->Attribute("type");
         const char* value = entry->Attribute("value");
         int kind = -1;
-        for (int k = 0; type && k <= static_cast<int>(Kind::String); ++k) {
+        for (int k = 0; type && k <= static_cast<int>(Kind::Text); ++k) {
             if (std::strcmp(type, kindName(k)) == 0) {
                 kind = k;
             }
@@ -232,7 +232,7 @@ int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) cons
     if (!entry) {
         return defaultValue;
     }
-    if (entry->kind == Kind::Bool) {
+    if (entry->kind == Kind::Boolean) {
         return entry->text == "true" ? 1 : 0;
     }
     std::optional<double> number = parseNumber(entry->text);
@@ -244,7 +244,7 @@ int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) cons
 
 float UserDefault::getFloatForKey(const std::string& key, float defaultValue) const
 {
-    return static_cast<float>(getDoubleForKey(key, defaultValue));
+    return static_cast<float>(getDoubleForKey(key, static_cast<double>(defaultValue)));
 }
 
 double UserDefault::getDoubleForKey(const std::string& key, double defaultValue) const
@@ -254,7 +254,7 @@ double UserDefault::getDoubleForKey(const std::string& key, double defaultValue)
     if (!entry) {
         return defaultValue;
     }
-    if (entry->kind == Kind::Bool) {
+    if (entry->kind == Kind::Boolean) {
         return entry->text == "true" ? 1.0 : 0.0;
     }
     std::optional<double> number = parseNumber(entry->text);
@@ -291,24 +291,24 @@ void UserDefault::setValue(const std::string& key, Kind kind, std::string text)
 
 void UserDefault::setBoolForKey(const std::string& key, bool value)
 {
-    setValue(key, Kind::Bool, value ? "true" : "false");
+    setValue(key, Kind::Boolean, value ? "true" : "false");
 }
 void UserDefault::setIntegerForKey(const std::string& key, int value)
 {
-    setValue(key, Kind::Integer, std::to_string(value));
+    setValue(key, Kind::WholeNumber, std::to_string(value));
 }
 // Nine and seventeen significant digits read back as the same float and double.
 void UserDefault::setFloatForKey(const std::string& key, float value)
 {
-    setValue(key, Kind::Float, formatFloating(value, 9));
+    setValue(key, Kind::SingleFloat, formatFloating(static_cast<double>(value), 9));
 }
 void UserDefault::setDoubleForKey(const std::string& key, double value)
 {
-    setValue(key, Kind::Double, formatFloating(value, 17));
+    setValue(key, Kind::DoubleFloat, formatFloating(value, 17));
 }
 void UserDefault::setStringForKey(const std::string& key, const std::string& value)
 {
-    setValue(key, Kind::String, value);
+    setValue(key, Kind::Text, value);
 }
 
 void UserDefault::deleteValueForKey(const std::string& key)

@@ -66,7 +66,7 @@ public:
     unsigned long getWriteCount() const;
 
 private:
-    enum class Kind { Bool, Integer, Float, Double, String };
+    enum class Kind { Boolean, WholeNumber, SingleFloat, DoubleFloat, Text };
     struct Entry {
         Kind kind;
         std::string text;

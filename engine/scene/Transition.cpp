@@ -200,12 +200,12 @@ void TransitionFade::onEnter()
 
 void TransitionFade::update(float dt)
 {
-    m_elapsed += dt;
-    if (!m_swapped && m_elapsed + kTimeTolerance >= m_duration / 2.0) {
+    m_elapsed += static_cast<double>(dt);
+    if (!m_swapped && m_elapsed + kTimeTolerance >= static_cast<double>(m_duration) / 2.0) {
         m_swapped = true;
         hideOutShowIn();
     }
-    if (m_elapsed + kTimeTolerance >= m_duration) {
+    if (m_elapsed + kTimeTolerance >= static_cast<double>(m_duration)) {
         unscheduleUpdate();
         finish();
     }
@@ -213,7 +213,7 @@ void TransitionFade::update(float dt)
 
 std::uint8_t TransitionFade::getCoverOpacity() const
 {
-    double half = m_duration / 2.0;
+    double half = static_cast<double>(m_duration) / 2.0;
     if (half <= 0) {
         return m_swapped ? 0 : 255;
     }

@@ -6,6 +6,7 @@
 #include "engine/text/FreeTypeLibrary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <freetype/ftglyph.h>
 #include <freetype/ftsizes.h>
@@ -60,7 +61,7 @@ GlyphAtlas::~GlyphAtlas()
 
 const AtlasGlyph& GlyphAtlas::getGlyph(char32_t codePoint, float outlinePixels)
 {
-    int outline = outlinePixels > 0 ? std::max(1, static_cast<int>(outlinePixels * 64 + 0.5f)) : 0;
+    int outline = outlinePixels > 0 ? std::max(1, static_cast<int>(std::lround(outlinePixels * 64))) : 0;
     std::uint64_t key = glyphKey(codePoint, outline);
     auto found = m_glyphs.find(key);
     if (found != m_glyphs.end()) {

@@ -98,7 +98,8 @@ TEST_F(AssetLayout, FramesHaveTheProportionsTheirBoxesExpect)
         SCOPED_TRACE(c.frame);
         engine::Size size = pointsOf(c.frame);
         ASSERT_GT(size.height, 0);
-        EXPECT_NEAR(size.width / size.height, c.width / c.height, 0.01 * c.width / c.height);
+        EXPECT_NEAR(size.width / size.height, c.width / c.height,
+                    0.01 * static_cast<double>(c.width / c.height));
     }
 }
 

@@ -193,7 +193,7 @@ std::vector<Offer> Policy::expOffers(double now) const
     double deathCost = deadOpen * r.openSpeed() + (deathSeconds - deadOpen) * r.offline;
     auto worth = [&](int level, double reward) {
         double chance = user->getChangeToWinTrial(level, r.base);
-        if (chance < m_profile.trialChance) {
+        if (chance < static_cast<double>(m_profile.trialChance)) {
             return 0.0;
         }
         return chance * reward - (1.0 - chance) * deathCost;
@@ -228,7 +228,7 @@ std::vector<Offer> Policy::goldOffers(double now, double end) const
     std::vector<Offer> offers;
 
     if (FieldModel* next = tables()->modelForFieldLevel(user->getFieldLevel() + 1)) {
-        double ratio = r.field > 0 ? next->getEffectValue() / r.field : 0.0;
+        double ratio = r.field > 0 ? static_cast<double>(next->getEffectValue()) / r.field : 0.0;
         double gain = (ratio - 1.0) * (r.openShare * r.base + (1.0 - r.openShare) * r.offline) * left;
         offers.push_back({Offer::Kind::Field, next->getLevel(), static_cast<double>(next->getCost()), gain});
     }

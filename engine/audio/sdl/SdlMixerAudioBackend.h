@@ -9,7 +9,8 @@
 #include <string>
 
 struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
+// The mixer library's own spelling of its music type, declared here to keep its header out of ours.
+typedef struct _Mix_Music Mix_Music; // NOLINT(bugprone-reserved-identifier)
 
 namespace engine {
 

@@ -89,7 +89,7 @@ std::vector<std::string> describe(const RefPtr<Array>& array)
             out.push_back("i" + std::to_string(i->getValue()));
         } else if (auto* f = dynamicCast<Float>(e)) {
             char buffer[32];
-            std::snprintf(buffer, sizeof buffer, "f%g", f->getValue());
+            std::snprintf(buffer, sizeof buffer, "f%g", static_cast<double>(f->getValue()));
             out.push_back(buffer);
         } else if (auto* s = dynamicCast<String>(e)) {
             out.push_back("s:" + s->getString());

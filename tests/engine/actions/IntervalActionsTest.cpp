@@ -80,9 +80,9 @@ TEST_F(IntervalActionsTest, ShakesComeBackExactlyToTheirStart)
                 Vec2 firstRest;
                 for (int cycle = 0; cycle < c.cycles; ++cycle) {
                     bool moved = false;
-                    while (time < c.firstRest + cycle * static_cast<double>(c.cycle)) {
+                    while (time < static_cast<double>(c.firstRest) + cycle * static_cast<double>(c.cycle)) {
                         manager()->update(dt);
-                        time += dt;
+                        time += static_cast<double>(dt);
                         moved = moved || node->getPosition().distance(start) > 0.5f;
                     }
                     if (dt < 0.1f) {

@@ -18,7 +18,7 @@ using engine::TextVAlignment;
 
 namespace {
 
-class HalfWidthAscii : public engine::TextMetrics {
+class HalfWidthAscii final : public engine::TextMetrics {
 public:
     float getAdvance(char32_t c) const override { return c < 0x80 ? 0.5f : 1.0f; }
     float getAscender() const override { return 0.75f; }

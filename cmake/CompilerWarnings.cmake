@@ -1,0 +1,38 @@
+# The one warning set of the tree, applied to every target we build from our own sources.
+#
+# -Wnull-dereference is left out on purpose: with GCC 12 at -O2 it fires inside libstdc++'s
+# istreambuf_iterator and vector::size() after inlining (false positives in code that checks its
+# pointers), which would bury any real finding.
+set(QUILL_WARNINGS
+  -Wall -Wextra
+  -Wshadow
+  -Wnon-virtual-dtor
+  -Woverloaded-virtual
+  -Wdouble-promotion)
+
+option(QUILL_WARNINGS_AS_ERRORS "Treat compiler warnings as errors (the test command turns this on)" OFF)
+
+function(quill_target_warnings target)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${QUILL_WARNINGS}>
+                                           $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra>)
+  if(QUILL_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# Applies the warning set to every target defined in DIR and the folders below it; called once
+# from the top-level file after every folder was added, so no folder needs to remember it.
+function(quill_apply_warnings dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    quill_target_warnings(${target})
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir ${subdirs})
+    quill_apply_warnings(${subdir})
+  endforeach()
+endfunction()
