@@ -13,6 +13,7 @@
 
 #include "Logic/GameLogicObserver.h"
 #include "Logic/UserDataModel.h"
+#include "engine/base/ListenerList.h"
 #include "engine/scene/Node.h"
 
 #include <cstdint>
@@ -178,9 +179,9 @@ private:
     double m_secondAccumulator = 0;
     int m_tapCount = 0;
 
-    std::vector<GameLogicObserver*> m_observers;
-    int m_notifyDepth = 0;
-    bool m_observersNeedCompaction = false;
+    // In registration order; an observer removed during an event hears nothing more, one added
+    // during an event first hears the next.
+    engine::ListenerList<GameLogicObserver*> m_observers;
 
     // Scratch lists reused every frame, so a frame in which nothing appears allocates nothing.
     std::vector<EnemyStruct> m_appeared;

@@ -2,57 +2,30 @@
 // registered observer, in registration order, of one change.
 #include "Logic/GameLogicManager.h"
 
-#include <algorithm>
-
 // ---- Observers ----------------------------------------------------------------------------------
 
 void GameLogicManager::addObserver(GameLogicObserver* observer)
 {
-    if (!observer || std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end()) {
-        return;
+    if (observer) {
+        m_observers.add(observer);
     }
-    m_observers.push_back(observer);
 }
 
 void GameLogicManager::removeObserver(GameLogicObserver* observer)
 {
-    if (!observer) {
-        return;
+    if (observer) {
+        m_observers.remove(observer);
     }
-    if (m_notifyDepth > 0) {
-        // An event is being delivered: leave a hole that the walk skips and close it afterwards.
-        for (auto& entry : m_observers) {
-            if (entry == observer) {
-                entry = nullptr;
-                m_observersNeedCompaction = true;
-            }
-        }
-        return;
-    }
-    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
 }
 
 std::size_t GameLogicManager::getObserverCount() const
 {
-    return static_cast<std::size_t>(std::count_if(m_observers.begin(), m_observers.end(),
-                                                  [](GameLogicObserver* o) { return o != nullptr; }));
+    return m_observers.size();
 }
 
 template <typename Event> void GameLogicManager::notify(Event&& event)
 {
-    // Observers added while an event is delivered first hear the next one; removed ones hear
-    // nothing more.
-    ++m_notifyDepth;
-    std::size_t count = m_observers.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (GameLogicObserver* observer = m_observers[i]) {
-            event(observer);
-        }
-    }
-    if (--m_notifyDepth == 0 && m_observersNeedCompaction) {
-        m_observersNeedCompaction = false;
-        m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), nullptr), m_observers.end());
-    }
+    m_observers.forEach([&](GameLogicObserver* observer) { event(observer); });
 }
 
 void GameLogicManager::reportNewCoin(std::int64_t coin, std::int64_t change)

@@ -63,6 +63,26 @@ TEST_F(GameLogicManagerTest, ObserversHearEachEventOnceInRegistrationOrder)
     EXPECT_EQ(manager()->getObserverCount(), 1u);
 }
 
+TEST_F(GameLogicManagerTest, AnEventSentFromInsideAnEventKeepsRemovalsForTheRestOfTheOuterOne)
+{
+    std::vector<std::string> log;
+    NamedObserver a("a", log), b("b", log), c("c", log);
+    manager()->setUserDataForTesting(UserDataModel::createDefault());
+    manager()->addObserver(&a);
+    manager()->addObserver(&b);
+    manager()->addObserver(&c);
+    // a answers the first event with a second one; b, hearing the second, removes c. c hears
+    // neither the second nor the rest of the first.
+    a.onEvent = [&] {
+        a.onEvent = nullptr;
+        manager()->increaseCoin(20);
+    };
+    b.onEvent = [&] { manager()->removeObserver(&c); };
+    manager()->increaseCoin(10);
+    EXPECT_EQ(log, (std::vector<std::string>{"a 10", "a 20", "b 20", "b 10"}));
+    EXPECT_EQ(manager()->getObserverCount(), 2u);
+}
+
 TEST_F(GameLogicManagerTest, BeforeAGameStartsFramesAndTapsDoNothing)
 {
     manager()->addObserver(&m_observer);
