@@ -31,6 +31,11 @@ engine::RefPtr<GameLogicManager>& sharedSlot()
     return manager;
 }
 
+// The shared instance while it lives. A plain pointer, unlike the slot above, stays readable
+// through the whole of the program's exit, so an observer destroyed after the slot finds null
+// here rather than a destroyed holder.
+GameLogicManager* g_liveManager = nullptr;
+
 // How long one step of the tap bonus lasts for a tap count: quicker taps decay quicker.
 double tapIntervalForCount(int count)
 {
@@ -53,8 +58,14 @@ GameLogicManager* GameLogicManager::sharedManager()
     auto& manager = sharedSlot();
     if (!manager) {
         manager = engine::createAndInit<GameLogicManager>();
+        g_liveManager = manager.get();
     }
     return manager.get();
+}
+
+GameLogicManager* GameLogicManager::existingManager()
+{
+    return g_liveManager;
 }
 
 void GameLogicManager::resetForTesting()
@@ -78,7 +89,13 @@ GameLogicManager::GameLogicManager()
     m_createdCoins.reserve(kMaxTapCount + 8);
 }
 
-GameLogicManager::~GameLogicManager() = default;
+GameLogicManager::~GameLogicManager()
+{
+    // From here on observers that go away have nobody to unregister from.
+    if (g_liveManager == this) {
+        g_liveManager = nullptr;
+    }
+}
 
 bool GameLogicManager::init()
 {

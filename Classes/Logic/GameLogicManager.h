@@ -28,6 +28,9 @@ public:
     static constexpr int kMaxTapCount = 20;
 
     static GameLogicManager* sharedManager();
+    // The shared instance, or null when there is none (before the first sharedManager(), after
+    // resetForTesting(), while it is being destroyed); never creates it.
+    static GameLogicManager* existingManager();
     // Tests only: stops and drops the shared instance, so the next sharedManager() is a fresh one.
     static void resetForTesting();
 
