@@ -279,7 +279,7 @@ void GameLogicManager::update(float dt)
         reportCountDown(m_lastCountDown);
     }
 
-    m_secondAccumulator += dt;
+    m_secondAccumulator += static_cast<double>(dt);
     if (m_secondAccumulator >= 1.0) {
         m_secondAccumulator -= 1.0;
         checkRareEnemyTime(now, nowMs);
@@ -619,7 +619,7 @@ bool GameLogicManager::playGamble(double& reward)
     }
     double prize = m_userData->getTrialReward();
     float draw = static_cast<float>(engine::Random::lrand48()) * 4.6566128730773926e-10f;
-    engine::logDebug("Prob : %f", draw);
+    engine::logDebug("Prob : %f", static_cast<double>(draw));
     if (draw >= m_userData->getChangeToWinTrial()) {
         scheduleOnce([this](float dt) { showAdSplashDead(dt); }, kAdvertKey, kAdvertDelay);
         m_userData->dieNow();

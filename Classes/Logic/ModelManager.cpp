@@ -78,7 +78,7 @@ void ModelManager::loadSoldiers()
     engine::IntDictionary* fields = getFieldDictionary();
     if (!fields->empty()) {
         auto* last = static_cast<FieldModel*>(fields->entries().back().second.get());
-        m_maxSpeed = total * last->getEffectValue();
+        m_maxSpeed = total * static_cast<double>(last->getEffectValue());
     }
     m_sortedSoldierID = {1001, 1002};
     for (const SoldierSpeed& entry : m_soldierSpeeds) {

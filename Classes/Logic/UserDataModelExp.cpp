@@ -56,7 +56,7 @@ void UserDataModel::updateBaseIncreaseEXPSpeed()
     }
     m_baseIncreaseEXPSpeed = sum;
     if (FieldModel* field = models()->modelForFieldLevel(m_fieldLevel)) {
-        m_baseIncreaseEXPSpeed = sum * field->getEffectValue();
+        m_baseIncreaseEXPSpeed = sum * static_cast<double>(field->getEffectValue());
     }
     m_baseTapMultifier = tapFactor;
 }
@@ -89,7 +89,7 @@ bool UserDataModel::updateIncreaseEXPSpeedWithItemOnline(double creditedMs, std:
         found = true;
         float share = static_cast<float>(row->getEffectPercent()) / 100.0f;
         if (type == ItemType::Online) {
-            m_currentIncreaseEXPSpeedWithItem += share * m_baseIncreaseEXPSpeed;
+            m_currentIncreaseEXPSpeedWithItem += static_cast<double>(share) * m_baseIncreaseEXPSpeed;
         } else if (type == ItemType::Click) {
             m_currentTapMultifier *= share + 1.0f;
         }
@@ -107,7 +107,7 @@ double UserDataModel::updateEXPSpeedByTap(int taps, bool /*counted*/, bool rareB
     double bonus = 0.0;
     for (int i = 1; i <= taps; ++i) {
         step = static_cast<float>((i - 1) / 5 + 1) * m_currentTapMultifier * 0.5f;
-        bonus += step;
+        bonus += static_cast<double>(step);
     }
     if (rareBoost && bonus > 0) {
         bonus *= 10;

@@ -92,7 +92,7 @@ float UserDataModel::getChangeToWinTrial(int level, double baseSpeed) const
         return 0.7f;
     }
     float t = static_cast<float>(0.5 - (reward - (low + high) * 0.5) / (high - low));
-    return static_cast<float>(t * (0.7 - 0.2) + 0.2);
+    return static_cast<float>(static_cast<double>(t) * (0.7 - 0.2) + 0.2);
 }
 
 double UserDataModel::getTrialReward() const
