@@ -1,10 +1,11 @@
+// GameLogicManager: the shared instance, the lifecycle (start, stop, reset, saving), the frame
+// update and the player's actions. Its observers and events live in GameLogicManagerEvents.cpp, its
+// reminders in GameLogicManagerReminders.cpp.
 #include "Logic/GameLogicManager.h"
 
-#include "Logic/DataTableRow.h"
+#include "Logic/GameLogicManagerShared.h"
 #include "Logic/ModelManager.h"
-#include "Platform/LocalNotification.h"
 #include "Platform/NativeInterface.h"
-#include "Storage/PrivateUserDefault.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Clock.h"
@@ -12,7 +13,9 @@
 #include "engine/base/Random.h"
 
 #include <algorithm>
-#include <cstdio>
+
+using gamelogic::kSecondsPerDay;
+using gamelogic::rareTimeSeconds;
 
 namespace {
 
@@ -21,13 +24,17 @@ constexpr float kSaveInterval = 10.0f;
 constexpr float kAdvertDelay = 5.0f;
 // The gold from the platform shell arrives one frame later.
 constexpr float kOneFrame = 0.016666668f;
-constexpr std::int64_t kSecondsPerDay = 86400;
 
 engine::RefPtr<GameLogicManager>& sharedSlot()
 {
     static engine::RefPtr<GameLogicManager> manager;
     return manager;
 }
+
+// The shared instance while it lives. A plain pointer, unlike the slot above, stays readable
+// through the whole of the program's exit, so an observer destroyed after the slot finds null
+// here rather than a destroyed holder.
+GameLogicManager* g_liveManager = nullptr;
 
 // How long one step of the tap bonus lasts for a tap count: quicker taps decay quicker.
 double tapIntervalForCount(int count)
@@ -44,19 +51,6 @@ double tapIntervalForCount(int count)
     return 125;
 }
 
-// A scheduled rare time: the text as a decimal, truncated to a whole second (0 when it does not parse).
-std::int64_t rareTimeSeconds(const engine::String& text)
-{
-    return static_cast<std::int64_t>(DataTableRow::parseDecimal(text.getString()).value_or(0.0));
-}
-
-std::string formatKey(const char* format, long long value)
-{
-    char key[48];
-    std::snprintf(key, sizeof key, format, value);
-    return key;
-}
-
 } // namespace
 
 GameLogicManager* GameLogicManager::sharedManager()
@@ -64,8 +58,14 @@ GameLogicManager* GameLogicManager::sharedManager()
     auto& manager = sharedSlot();
     if (!manager) {
         manager = engine::createAndInit<GameLogicManager>();
+        g_liveManager = manager.get();
     }
     return manager.get();
+}
+
+GameLogicManager* GameLogicManager::existingManager()
+{
+    return g_liveManager;
 }
 
 void GameLogicManager::resetForTesting()
@@ -89,7 +89,13 @@ GameLogicManager::GameLogicManager()
     m_createdCoins.reserve(kMaxTapCount + 8);
 }
 
-GameLogicManager::~GameLogicManager() = default;
+GameLogicManager::~GameLogicManager()
+{
+    // From here on observers that go away have nobody to unregister from.
+    if (g_liveManager == this) {
+        g_liveManager = nullptr;
+    }
+}
 
 bool GameLogicManager::init()
 {
@@ -98,156 +104,6 @@ bool GameLogicManager::init()
     }
     m_lastTapTime = 0;
     return true;
-}
-
-// ---- Observers ----------------------------------------------------------------------------------
-
-void GameLogicManager::addObserver(GameLogicObserver* observer)
-{
-    if (!observer || std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end()) {
-        return;
-    }
-    m_observers.push_back(observer);
-}
-
-void GameLogicManager::removeObserver(GameLogicObserver* observer)
-{
-    if (!observer) {
-        return;
-    }
-    if (m_notifyDepth > 0) {
-        // An event is being delivered: leave a hole that the walk skips and close it afterwards.
-        for (auto& entry : m_observers) {
-            if (entry == observer) {
-                entry = nullptr;
-                m_observersNeedCompaction = true;
-            }
-        }
-        return;
-    }
-    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
-}
-
-std::size_t GameLogicManager::getObserverCount() const
-{
-    return static_cast<std::size_t>(std::count_if(m_observers.begin(), m_observers.end(),
-                                                  [](GameLogicObserver* o) { return o != nullptr; }));
-}
-
-template <typename Event> void GameLogicManager::notify(Event&& event)
-{
-    // Observers added while an event is delivered first hear the next one; removed ones hear
-    // nothing more.
-    ++m_notifyDepth;
-    std::size_t count = m_observers.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (GameLogicObserver* observer = m_observers[i]) {
-            event(observer);
-        }
-    }
-    if (--m_notifyDepth == 0 && m_observersNeedCompaction) {
-        m_observersNeedCompaction = false;
-        m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), nullptr), m_observers.end());
-    }
-}
-
-void GameLogicManager::reportNewCoin(std::int64_t coin, std::int64_t change)
-{
-    notify([&](GameLogicObserver* o) { o->gameLogicDidChangeCoin(coin, change); });
-}
-void GameLogicManager::reportNewEXP(double exp)
-{
-    notify([&](GameLogicObserver* o) { o->gameLogicDidChangeEXP(exp); });
-}
-void GameLogicManager::reportNewEXPSpeed(double speed)
-{
-    notify([&](GameLogicObserver* o) { o->gameLogicDidChangeEXPIncreaseSpeed(speed); });
-}
-void GameLogicManager::reportCountDown(int seconds)
-{
-    notify([&](GameLogicObserver* o) { o->gameLogicDidChangeCountDown(seconds); });
-}
-void GameLogicManager::reportPartyChange()
-{
-    notify([](GameLogicObserver* o) { o->gameLogicDidChangePartyInfo(); });
-}
-void GameLogicManager::reportBuyFellow(int id)
-{
-    notify([&](GameLogicObserver* o) { o->gameLogicDidBuySoldier(id); });
-}
-void GameLogicManager::reportUpgradeFelow(int id, int level)
-{
-    notify([&](GameLogicObserver* o) { o->gameLogicDidUpgradeSoldier(id, level); });
-}
-void GameLogicManager::reportDidCreateCoin(std::int64_t value)
-{
-    notify([&](GameLogicObserver* o) { o->gameLogicDidCreateCoin(value); });
-}
-void GameLogicManager::reportAppearEnemy(const EnemyStruct& enemy)
-{
-    notify([&](GameLogicObserver* o) { o->gameLogicDidAppearEnemy(enemy); });
-}
-void GameLogicManager::reportDisappearEnemy(const EnemyStruct& enemy)
-{
-    notify([&](GameLogicObserver* o) { o->gameLogicDidDisappearEnemy(enemy); });
-}
-void GameLogicManager::reportChangeItemInfo(int itemID)
-{
-    notify([&](GameLogicObserver* o) { o->gameLogicDidChangeItemInfo(itemID); });
-}
-void GameLogicManager::reportAliveStatus(bool alive)
-{
-    notify([&](GameLogicObserver* o) { o->gameLogicDidChangeAliveStatus(alive); });
-}
-void GameLogicManager::reportDiedCountDown(int seconds)
-{
-    notify([&](GameLogicObserver* o) { o->gameLogicDidChangeDeadCountDown(seconds); });
-}
-void GameLogicManager::reportAppearStone(CoinType kind, std::int64_t value)
-{
-    notify([&](GameLogicObserver* o) { o->gameLogicDidCreateStone(kind, value); });
-}
-void GameLogicManager::reportDisappearStone(CoinType kind, std::int64_t value)
-{
-    notify([&](GameLogicObserver* o) { o->gameLogicDidDisappearStone(kind, value); });
-}
-void GameLogicManager::reportEndTime()
-{
-    notify([](GameLogicObserver* o) { o->gameLogicDidEndGameTime(); });
-}
-void GameLogicManager::reportRareBegin()
-{
-    notify([](GameLogicObserver* o) { o->gameLogicRareTimeBegin(); });
-}
-void GameLogicManager::reportRareEnd()
-{
-    notify([](GameLogicObserver* o) { o->gameLogicRareTimeEnd(); });
-}
-void GameLogicManager::reportChangeStone()
-{
-    notify([](GameLogicObserver* o) { o->gameLogicDidChangeStone(); });
-}
-void GameLogicManager::reportFieldChange(int level)
-{
-    notify([&](GameLogicObserver* o) { o->gameLogicDidChangeField(level); });
-}
-void GameLogicManager::reportNewMonster()
-{
-    notify([](GameLogicObserver* o) { o->gameLogicHaveNewMonster(); });
-}
-void GameLogicManager::reportAppearCoinFromTreasure(const std::vector<CoinStruct>& coins)
-{
-    notify([&](GameLogicObserver* o) { o->gameLogicDidCreateCoinFromTreasure(coins); });
-}
-
-void GameLogicManager::reportEnemyChanges()
-{
-    for (const EnemyStruct& enemy : m_disappeared) {
-        reportDisappearEnemy(enemy);
-    }
-    for (const EnemyStruct& enemy : m_appeared) {
-        reportAppearEnemy(enemy);
-    }
 }
 
 // ---- Lifecycle ----------------------------------------------------------------------------------
@@ -423,7 +279,7 @@ void GameLogicManager::update(float dt)
         reportCountDown(m_lastCountDown);
     }
 
-    m_secondAccumulator += dt;
+    m_secondAccumulator += static_cast<double>(dt);
     if (m_secondAccumulator >= 1.0) {
         m_secondAccumulator -= 1.0;
         checkRareEnemyTime(now, nowMs);
@@ -763,7 +619,7 @@ bool GameLogicManager::playGamble(double& reward)
     }
     double prize = m_userData->getTrialReward();
     float draw = static_cast<float>(engine::Random::lrand48()) * 4.6566128730773926e-10f;
-    engine::logDebug("Prob : %f", draw);
+    engine::logDebug("Prob : %f", static_cast<double>(draw));
     if (draw >= m_userData->getChangeToWinTrial()) {
         scheduleOnce([this](float dt) { showAdSplashDead(dt); }, kAdvertKey, kAdvertDelay);
         m_userData->dieNow();
@@ -866,119 +722,4 @@ void GameLogicManager::endBattleWithBoss()
 std::int64_t GameLogicManager::getGameRemainingTime() const
 {
     return m_userData ? m_userData->getRemainingTime() : UserDataModel::kGameLengthSeconds;
-}
-
-// ---- Reminders ----------------------------------------------------------------------------------
-
-void GameLogicManager::scheduleNotificationAt(std::int64_t t, std::int64_t delay)
-{
-    LocalNotification::showFelloLocalNotification("レアモンスターが出現しました。", static_cast<int>(delay),
-                                                  formatKey("rare_%lld", t));
-}
-
-void GameLogicManager::cancelNotificationAt(std::int64_t t)
-{
-    LocalNotification::cancelFelloLocalNotification(formatKey("rare_%lld", t));
-}
-
-void GameLogicManager::checkScheduleNotification()
-{
-    checkScheduleNotification(engine::Clock::timeSeconds(), 1);
-}
-
-void GameLogicManager::checkScheduleNotification(std::int64_t now, int count)
-{
-    if (!m_userData || !m_userData->canAppearRareEnemy() ||
-        PrivateUserDefault::getBossType() == BossType::Egg) {
-        return;
-    }
-    engine::Array* times = m_userData->getRareEnemyTime();
-    if (!times) {
-        return;
-    }
-    int scheduled = 0;
-    std::size_t i = 0;
-    while (i < times->count() && scheduled < count) {
-        auto* text = times->objectAtIndexAs<engine::String>(i);
-        if (!text) {
-            times->removeObjectAtIndex(i);
-            continue;
-        }
-        std::int64_t t = rareTimeSeconds(*text);
-        if (t < now) {
-            times->removeObjectAtIndex(i);
-            cancelNotificationAt(t);
-            continue;
-        }
-        scheduleNotificationAt(t, t - now);
-        ++scheduled;
-        ++i;
-    }
-}
-
-void GameLogicManager::checkScheduleSpecialNotification()
-{
-    for (int i = 1; i <= 4; ++i) {
-        LocalNotification::cancelFelloLocalNotification(formatKey("day_%lld", i));
-    }
-    LocalNotification::cancelFelloLocalNotification("lastday_12");
-    LocalNotification::cancelFelloLocalNotification("lastday_1");
-    LocalNotification::cancelFelloLocalNotification("lastday_0.5");
-    if (!m_userData || !m_userData->isGameStarted()) {
-        return;
-    }
-    std::int64_t now = engine::Clock::timeSeconds();
-    std::int64_t start = now - m_userData->getPlayedTimeFromStartTo(now);
-    for (int i = 1; i <= 4; ++i) {
-        std::int64_t at = start + kSecondsPerDay * i;
-        if (at > now) {
-            char message[96];
-            std::snprintf(message, sizeof message, "魔王の世界征服まであと%d日！", 5 - i);
-            LocalNotification::showFelloLocalNotification(message, static_cast<int>(at - now),
-                                                          formatKey("day_%lld", i));
-        }
-    }
-    struct LastReminder {
-        std::int64_t offset;
-        const char* message;
-        const char* key;
-    };
-    static constexpr LastReminder kLastReminders[] = {
-        {388800, "魔王の世界征服まであと１２時間！", "lastday_12"},
-        {428400, "魔王の世界征服まであと１時間！", "lastday_1"},
-        {430200, "魔王の世界征服まであと３０分！", "lastday_0.5"},
-    };
-    for (const LastReminder& reminder : kLastReminders) {
-        std::int64_t at = start + reminder.offset;
-        if (at > now) {
-            LocalNotification::showFelloLocalNotification(reminder.message, static_cast<int>(at - now),
-                                                          reminder.key);
-        }
-    }
-}
-
-void GameLogicManager::checkCleanNotification(std::int64_t now, double nowMs)
-{
-    if (!m_userData) {
-        return;
-    }
-    engine::Array* times = m_userData->getRareEnemyTime();
-    while (times && !times->empty()) {
-        auto* text = times->objectAtIndexAs<engine::String>(0);
-        if (!text) {
-            times->removeObjectAtIndex(0);
-            continue;
-        }
-        std::int64_t t = rareTimeSeconds(*text);
-        if (t >= now) {
-            cancelNotificationAt(t);
-            break;
-        }
-        times->removeObjectAtIndex(0);
-        cancelNotificationAt(t);
-        if (t + UserDataModel::kRareWaveSeconds - 1 >= now && m_userData->canAppearRareEnemy()) {
-            // It came while the app was away, less than three minutes ago: it is still on.
-            beginRareWave(nowMs, static_cast<float>(t + UserDataModel::kRareWaveSeconds - now));
-        }
-    }
 }

@@ -13,6 +13,7 @@
 
 #include "Logic/GameLogicObserver.h"
 #include "Logic/UserDataModel.h"
+#include "engine/base/ListenerList.h"
 #include "engine/scene/Node.h"
 
 #include <cstdint>
@@ -27,6 +28,9 @@ public:
     static constexpr int kMaxTapCount = 20;
 
     static GameLogicManager* sharedManager();
+    // The shared instance, or null when there is none (before the first sharedManager(), after
+    // resetForTesting(), while it is being destroyed); never creates it.
+    static GameLogicManager* existingManager();
     // Tests only: stops and drops the shared instance, so the next sharedManager() is a fresh one.
     static void resetForTesting();
 
@@ -178,9 +182,9 @@ private:
     double m_secondAccumulator = 0;
     int m_tapCount = 0;
 
-    std::vector<GameLogicObserver*> m_observers;
-    int m_notifyDepth = 0;
-    bool m_observersNeedCompaction = false;
+    // In registration order; an observer removed during an event hears nothing more, one added
+    // during an event first hears the next.
+    engine::ListenerList<GameLogicObserver*> m_observers;
 
     // Scratch lists reused every frame, so a frame in which nothing appears allocates nothing.
     std::vector<EnemyStruct> m_appeared;

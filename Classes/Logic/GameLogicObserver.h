@@ -1,6 +1,8 @@
 // What a screen hears from GameLogicManager: one operation per kind of change, each with an empty
 // default, so a listener overrides only what it needs. Events are delivered synchronously on the
-// main thread, in the order the observers registered.
+// main thread, in the order the observers registered. An observer unregisters itself when it is
+// destroyed, so a screen that goes away while registered (even inside an event) is never called
+// again.
 #pragma once
 
 #include "Logic/CoinStruct.h"
@@ -12,6 +14,9 @@
 
 class GameLogicObserver {
 public:
+    // Removes this observer from the shared GameLogicManager, if there is one (never creating it).
+    virtual ~GameLogicObserver();
+
     // Gold was added or spent: the gold now and the change.
     virtual void gameLogicDidChangeCoin(std::int64_t /*coin*/, std::int64_t /*change*/) {}
     // The EXP now.
@@ -48,8 +53,4 @@ public:
     virtual void gameLogicDidChangeGoldLevel(int /*level*/) {}
     // Some monster has become available and is not seen yet.
     virtual void gameLogicHaveNewMonster() {}
-
-protected:
-    // Observers are never deleted through this interface; their owners register and unregister them.
-    ~GameLogicObserver() = default;
 };

@@ -4,6 +4,7 @@
 #include "engine/scene/Director.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace logictest {
 namespace {
@@ -26,6 +27,26 @@ public:
 private:
     std::string m_name;
     std::vector<std::string>& m_log;
+};
+
+// On its first coin event it destroys another observer and then itself, as a screen closing
+// itself and a child screen in answer to an event would.
+class DestroyingObserver : public GameLogicObserver {
+public:
+    DestroyingObserver(std::vector<std::string>& log, std::unique_ptr<GameLogicObserver>& victim)
+        : m_log(log), m_victim(victim)
+    {
+    }
+    void gameLogicDidChangeCoin(std::int64_t, std::int64_t change) override
+    {
+        m_log.push_back("destroyer " + std::to_string(change));
+        m_victim.reset();
+        delete this;
+    }
+
+private:
+    std::vector<std::string>& m_log;
+    std::unique_ptr<GameLogicObserver>& m_victim;
 };
 
 TEST_F(GameLogicManagerTest, ObserversHearEachEventOnceInRegistrationOrder)
@@ -61,6 +82,73 @@ TEST_F(GameLogicManagerTest, ObserversHearEachEventOnceInRegistrationOrder)
     manager()->increaseCoin(4);
     EXPECT_EQ(log, (std::vector<std::string>{"b 4"}));
     EXPECT_EQ(manager()->getObserverCount(), 1u);
+}
+
+TEST_F(GameLogicManagerTest, AnEventSentFromInsideAnEventKeepsRemovalsForTheRestOfTheOuterOne)
+{
+    std::vector<std::string> log;
+    NamedObserver a("a", log), b("b", log), c("c", log);
+    manager()->setUserDataForTesting(UserDataModel::createDefault());
+    manager()->addObserver(&a);
+    manager()->addObserver(&b);
+    manager()->addObserver(&c);
+    // a answers the first event with a second one; b, hearing the second, removes c. c hears
+    // neither the second nor the rest of the first.
+    a.onEvent = [&] {
+        a.onEvent = nullptr;
+        manager()->increaseCoin(20);
+    };
+    b.onEvent = [&] { manager()->removeObserver(&c); };
+    manager()->increaseCoin(10);
+    EXPECT_EQ(log, (std::vector<std::string>{"a 10", "a 20", "b 20", "b 10"}));
+    EXPECT_EQ(manager()->getObserverCount(), 2u);
+}
+
+TEST_F(GameLogicManagerTest, AnObserverDestroyedWhileRegisteredIsNeverCalledAgain)
+{
+    std::vector<std::string> log;
+    manager()->setUserDataForTesting(UserDataModel::createDefault());
+    auto gone = std::make_unique<NamedObserver>("gone", log);
+    NamedObserver stays("stays", log);
+    manager()->addObserver(gone.get());
+    manager()->addObserver(&stays);
+    gone.reset();
+    EXPECT_EQ(manager()->getObserverCount(), 1u);
+    manager()->increaseCoin(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"stays 1"}));
+}
+
+TEST_F(GameLogicManagerTest, ObserversDestroyedInsideAnEventHearNothingMoreOfIt)
+{
+    std::vector<std::string> log;
+    manager()->setUserDataForTesting(UserDataModel::createDefault());
+    std::unique_ptr<GameLogicObserver> later = std::make_unique<NamedObserver>("later", log);
+    auto* destroyer = new DestroyingObserver(log, later);
+    NamedObserver stays("stays", log);
+    manager()->addObserver(destroyer);
+    manager()->addObserver(later.get());
+    manager()->addObserver(&stays);
+    // The destroyer goes away inside its own event, taking `later` (not yet reached) with it.
+    manager()->increaseCoin(1);
+    EXPECT_EQ(later, nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"destroyer 1", "stays 1"}));
+    EXPECT_EQ(manager()->getObserverCount(), 1u);
+    log.clear();
+    manager()->increaseCoin(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"stays 2"}));
+}
+
+TEST_F(GameLogicManagerTest, AnObserverOutlivingTheManagerDoesNotBringItBack)
+{
+    // The fixture has dropped the shared instance: there is none until someone asks for it.
+    EXPECT_EQ(GameLogicManager::existingManager(), nullptr);
+    auto observer = std::make_unique<RecordingObserver>();
+    manager()->addObserver(observer.get());
+    EXPECT_EQ(GameLogicManager::existingManager(), manager());
+    GameLogicManager::resetForTesting();
+    EXPECT_EQ(GameLogicManager::existingManager(), nullptr);
+    observer.reset();
+    EXPECT_EQ(GameLogicManager::existingManager(), nullptr);
 }
 
 TEST_F(GameLogicManagerTest, BeforeAGameStartsFramesAndTapsDoNothing)
