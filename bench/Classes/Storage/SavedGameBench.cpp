@@ -2,6 +2,7 @@
 // its JSON text with our writer against rapidjson's Writer producing the same text, enciphering,
 // writing (synced), loading, and the main thread's share of one periodic save. Prints `name: value`
 // lines; times are medians of several rounds.
+#include "BenchSmoke.h"
 #include "Logic/ModelManager.h"
 #include "Logic/UserDataModel.h"
 #include "RecordSamples.h"
@@ -151,28 +152,29 @@ int main()
         return 1;
     }
 
-    constexpr int kRounds = 15;
+    const int kRounds = bench::count(15, 1);
+    const int kCalls = bench::count(200, 2);
     std::size_t sink = 0;
-    double buildNs = medianNs(kRounds, 200, [&] { sink += model->toDictionary()->count(); });
+    double buildNs = medianNs(kRounds, kCalls, [&] { sink += model->toDictionary()->count(); });
     double oursNs =
-        medianNs(kRounds, 200, [&] { sink += JSONUtils::JSONStringFromParamsDictionary(record).size(); });
-    double rapidNs = medianNs(kRounds, 200, [&] { sink += rapidjsonText(record.get()).size(); });
-    double buildOursNs = medianNs(kRounds, 200, [&] {
+        medianNs(kRounds, kCalls, [&] { sink += JSONUtils::JSONStringFromParamsDictionary(record).size(); });
+    double rapidNs = medianNs(kRounds, kCalls, [&] { sink += rapidjsonText(record.get()).size(); });
+    double buildOursNs = medianNs(kRounds, kCalls, [&] {
         sink += JSONUtils::JSONStringFromParamsDictionary(model->toDictionary()).size();
     });
     double buildRapidNs =
-        medianNs(kRounds, 200, [&] { sink += rapidjsonText(model->toDictionary().get()).size(); });
-    double encipherNs = medianNs(kRounds, 200, [&] {
+        medianNs(kRounds, kCalls, [&] { sink += rapidjsonText(model->toDictionary().get()).size(); });
+    double encipherNs = medianNs(kRounds, kCalls, [&] {
         sink += Cryptor::encryptAES128ToBlocks(SavedGameStore::getPassword(), ours).size();
     });
     std::string path = tables + "user-data.dat.bin";
-    double writeNs = medianNs(5, 10, [&] {
+    double writeNs = medianNs(kRounds, bench::count(10, 1), [&] {
         sink += SavedGameStore::write({ours, path, SavedGameStore::nextSequence(), model->getStartTime()})
                     ? 1
                     : 0;
     });
-    double loadNs =
-        medianNs(kRounds, 50, [&] { sink += UserDataModel::createFromFile("user-data.dat") ? 1 : 0; });
+    double loadNs = medianNs(kRounds, bench::count(50, 1),
+                             [&] { sink += UserDataModel::createFromFile("user-data.dat") ? 1 : 0; });
     // The main thread's part of a periodic save: the record, its text and starting the thread. The
     // writing itself runs on the saving thread and is waited for outside the timing. Between two
     // saves the state changes as ten seconds of play change it: EXP is earned, the front enemy
@@ -189,7 +191,7 @@ int main()
         model->addCoinToScreen(30 + static_cast<std::int64_t>(finished % 7), CoinType::Gold);
     };
     double periodicNs = medianNs(
-        kRounds, 20, [&] { sink += model->saveToFile("user-data.dat", true) ? 1 : 0; },
+        kRounds, bench::count(20, 2), [&] { sink += model->saveToFile("user-data.dat", true) ? 1 : 0; },
         [&] {
             SavedGameStore::waitForFinished(++finished, 60.0);
             playTenSeconds();
