@@ -172,14 +172,17 @@ function(quill_add_bench)
   quill_add_bench_smoke(NAME ${B_NAME} COMMAND $<TARGET_FILE:${B_NAME}> ${B_ARGS})
 endfunction()
 
-# quill_add_bench_smoke(NAME <test> COMMAND <command...>): a smoke run of a benchmark that is not
-# one executable (a script driving one, say).
+# quill_add_bench_smoke(NAME <test> COMMAND <command...> [DEPENDS <tests...>]): a smoke run of a
+# benchmark that is not one executable (a script driving one, say), after the tests it depends on.
 function(quill_add_bench_smoke)
-  cmake_parse_arguments(S "" "NAME" "COMMAND" ${ARGN})
+  cmake_parse_arguments(S "" "NAME" "COMMAND;DEPENDS" ${ARGN})
   if(NOT QUILL_BUILD_TESTS)
     return()
   endif()
   add_test(NAME bench_smoke_${S_NAME} COMMAND ${S_COMMAND})
   set_tests_properties(bench_smoke_${S_NAME} PROPERTIES LABELS bench-smoke
                        ENVIRONMENT "QUILL_BENCH_SMOKE=1;QUILL_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)
+  if(S_DEPENDS)
+    set_tests_properties(bench_smoke_${S_NAME} PROPERTIES DEPENDS "${S_DEPENDS}")
+  endif()
 endfunction()
