@@ -169,6 +169,7 @@ function(quill_add_bench)
   target_link_libraries(${B_NAME} PRIVATE ${libs})
   target_include_directories(${B_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
   target_compile_options(${B_NAME} PRIVATE ${QUILL_BENCH_FLAGS})
+  target_compile_definitions(${B_NAME} PRIVATE QUILL_BENCH_BUILD_TYPE="${QUILL_BENCH_BUILD_TYPE}")
   quill_add_bench_smoke(NAME ${B_NAME} COMMAND $<TARGET_FILE:${B_NAME}> ${B_ARGS})
 endfunction()
 
