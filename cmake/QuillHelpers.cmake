@@ -86,3 +86,104 @@ function(quill_finish_aggregate_targets)
     file(GENERATE OUTPUT ${list_file} CONTENT "${lines}")
   endif()
 endfunction()
+
+# ---- Benchmarks ---------------------------------------------------------------------------------
+# A release ships built as Release (-O3, no assertions), so that is what the benchmarks measure,
+# whatever the tree's own build type (RelWithDebInfo, -O2, by default). In a tree of another build
+# type each library a benchmark links has a twin compiled with the release flags (quill_bench_twin,
+# called next to the library's definition, where its private dependencies are visible), and the
+# benchmarks link the twins. The flags come after the build type's own, so their -O wins; -g from
+# RelWithDebInfo or Debug stays, which changes no generated code.
+set(QUILL_BENCH_BUILD_TYPE Release)
+string(TOUPPER "${QUILL_BENCH_BUILD_TYPE}" _quill_bench_type)
+set(QUILL_BENCH_FLAGS "${CMAKE_CXX_FLAGS_${_quill_bench_type}}")
+separate_arguments(QUILL_BENCH_FLAGS)
+if(QUILL_BUILD_BENCH AND QUILL_SANITIZE STREQUAL "" AND NOT CMAKE_BUILD_TYPE STREQUAL QUILL_BENCH_BUILD_TYPE)
+  set(QUILL_BENCH_TWINS ON)
+else()
+  set(QUILL_BENCH_TWINS OFF)
+endif()
+
+# The name a benchmark links for our library LIB: its release twin when there is one.
+function(quill_bench_name out lib)
+  if(QUILL_BENCH_TWINS AND TARGET ${lib}_release)
+    set(${out} ${lib}_release PARENT_SCOPE)
+  else()
+    set(${out} ${lib} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# quill_bench_twin(<library>): a copy of the static library built with the release flags, for the
+# benchmarks only (built when one of them is). Its own libraries are mapped to their twins, so a
+# benchmark never mixes the two builds of one library.
+function(quill_bench_twin lib)
+  if(NOT QUILL_BENCH_TWINS)
+    return()
+  endif()
+  set(twin ${lib}_release)
+  get_target_property(sources ${lib} SOURCES)
+  get_target_property(dir ${lib} SOURCE_DIR)
+  set(absolute)
+  foreach(source ${sources})
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir})
+    list(APPEND absolute ${source})
+  endforeach()
+  add_library(${twin} STATIC EXCLUDE_FROM_ALL ${absolute})
+  foreach(property INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES COMPILE_DEFINITIONS
+                   INTERFACE_COMPILE_DEFINITIONS COMPILE_OPTIONS INTERFACE_COMPILE_OPTIONS)
+    get_target_property(value ${lib} ${property})
+    if(value)
+      set_property(TARGET ${twin} PROPERTY ${property} "${value}")
+    endif()
+  endforeach()
+  foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+    get_target_property(value ${lib} ${property})
+    if(value)
+      set(mapped)
+      foreach(item ${value})
+        # Our own libraries, also inside $<LINK_ONLY:...>, become their twins.
+        string(REGEX MATCH "^(\\$<LINK_ONLY:)?([A-Za-z0-9_]+)(>?)$" match "${item}")
+        if(match AND TARGET ${CMAKE_MATCH_2}_release)
+          set(item "${CMAKE_MATCH_1}${CMAKE_MATCH_2}_release${CMAKE_MATCH_3}")
+        endif()
+        list(APPEND mapped "${item}")
+      endforeach()
+      set_property(TARGET ${twin} PROPERTY ${property} "${mapped}")
+    endif()
+  endforeach()
+  target_compile_options(${twin} PRIVATE ${QUILL_BENCH_FLAGS})
+endfunction()
+
+# quill_add_bench(NAME <exe> SOURCES <files...> LIBS <targets...> [ARGS <arguments...>])
+# A benchmark executable, built with the release flags, and a CTest test running it once in smoke
+# mode (label bench-smoke, QUILL_BENCH_SMOKE=1): a few iterations, no figure judged, only that it
+# runs to its end and exits 0.
+function(quill_add_bench)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS;ARGS" ${ARGN})
+  add_executable(${B_NAME} ${B_SOURCES})
+  set(libs)
+  foreach(lib ${B_LIBS})
+    quill_bench_name(name ${lib})
+    list(APPEND libs ${name})
+  endforeach()
+  target_link_libraries(${B_NAME} PRIVATE ${libs})
+  target_include_directories(${B_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
+  target_compile_options(${B_NAME} PRIVATE ${QUILL_BENCH_FLAGS})
+  target_compile_definitions(${B_NAME} PRIVATE QUILL_BENCH_BUILD_TYPE="${QUILL_BENCH_BUILD_TYPE}")
+  quill_add_bench_smoke(NAME ${B_NAME} COMMAND $<TARGET_FILE:${B_NAME}> ${B_ARGS})
+endfunction()
+
+# quill_add_bench_smoke(NAME <test> COMMAND <command...> [DEPENDS <tests...>]): a smoke run of a
+# benchmark that is not one executable (a script driving one, say), after the tests it depends on.
+function(quill_add_bench_smoke)
+  cmake_parse_arguments(S "" "NAME" "COMMAND;DEPENDS" ${ARGN})
+  if(NOT QUILL_BUILD_TESTS)
+    return()
+  endif()
+  add_test(NAME bench_smoke_${S_NAME} COMMAND ${S_COMMAND})
+  set_tests_properties(bench_smoke_${S_NAME} PROPERTIES LABELS bench-smoke
+                       ENVIRONMENT "QUILL_BENCH_SMOKE=1;QUILL_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)
+  if(S_DEPENDS)
+    set_tests_properties(bench_smoke_${S_NAME} PROPERTIES DEPENDS "${S_DEPENDS}")
+  endif()
+endfunction()

@@ -94,26 +94,38 @@ for config in $configs; do
       if CC=clang CXX=clang++ bash tools/build.sh fuzz $strict -DQUILL_SANITIZE=fuzzer -DQUILL_BUILD_DESKTOP=OFF \
            -DQUILL_BUILD_ASSETS=OFF --target=fuzz_targets; then
         list="$root/build/fuzz/fuzzers.txt"
-        if [ -f "$list" ]; then
-          while read -r fuzzer corpus; do
-            [ -n "$fuzzer" ] || continue
-            work="$(mktemp -d)"
-            [ -n "${corpus:-}" ] && [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
-            name="$(basename "$fuzzer")"
-            # A fixed seed keeps CI's short runs repeatable; run longer or with -seed=0 by hand.
-            if "$fuzzer" "$work" -seed="${QUILL_FUZZ_SEED:-1}" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
-                 -artifact_prefix="$root/build/fuzz/$(basename "$fuzzer")-" \
-                 -print_final_stats=1 > "$root/build/fuzz/$name.log" 2>&1; then
-              total_passed=$((total_passed + 1)); report+=("fuzz $name: passed")
-            else
-              total_failed=$((total_failed + 1)); report+=("fuzz $name: FAILED (build/fuzz/$name.log)")
-              tail -n 30 "$root/build/fuzz/$name.log"
-            fi
-            rm -rf "$work"
-          done < "$list"
-        else
-          report+=("fuzz: no targets")
+        fuzzers=0
+        [ -f "$list" ] && fuzzers="$(grep -c . "$list")"
+        if [ "$fuzzers" -eq 0 ]; then
+          total_failed=$((total_failed + 1)); report+=("fuzz: no targets were found")
         fi
+        while read -r fuzzer corpus; do
+          [ -n "$fuzzer" ] || continue
+          name="$(basename "$fuzzer")"
+          # First every file of the corpus once, a check of its own: a case that once mattered must
+          # still pass, whatever the timed run below happens to try.
+          if [ -z "${corpus:-}" ] || [ -z "$(find "$corpus" -type f -print -quit 2>/dev/null)" ]; then
+            total_failed=$((total_failed + 1)); report+=("fuzz $name replay: no corpus")
+          elif find "$corpus" -type f -print0 | sort -z |
+               xargs -0 "$fuzzer" -timeout=10 -rss_limit_mb=2048 > "$root/build/fuzz/$name.replay.log" 2>&1; then
+            total_passed=$((total_passed + 1)); report+=("fuzz $name replay: passed")
+          else
+            total_failed=$((total_failed + 1)); report+=("fuzz $name replay: FAILED (build/fuzz/$name.replay.log)")
+            tail -n 30 "$root/build/fuzz/$name.replay.log"
+          fi
+          work="$(mktemp -d)"
+          [ -n "${corpus:-}" ] && [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+          # A fixed seed keeps CI's short runs repeatable; run longer or with -seed=0 by hand.
+          if "$fuzzer" "$work" -seed="${QUILL_FUZZ_SEED:-1}" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+               -artifact_prefix="$root/build/fuzz/$name-" \
+               -print_final_stats=1 > "$root/build/fuzz/$name.log" 2>&1; then
+            total_passed=$((total_passed + 1)); report+=("fuzz $name: passed")
+          else
+            total_failed=$((total_failed + 1)); report+=("fuzz $name: FAILED (build/fuzz/$name.log)")
+            tail -n 30 "$root/build/fuzz/$name.log"
+          fi
+          rm -rf "$work"
+        done < <([ -f "$list" ] && cat "$list")
       else build_failed fuzz; fi ;;
     *) echo "unknown configuration $config"; total_failed=$((total_failed + 1)) ;;
   esac

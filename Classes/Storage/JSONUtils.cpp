@@ -3,9 +3,11 @@
 #include "Storage/JSONLoad.h"
 #include "engine/base/Log.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <rapidjson/document.h>
 #include <typeinfo>
 
@@ -15,161 +17,245 @@ using engine::RefPtr;
 
 namespace {
 
-void appendDecimal(std::string& out, int number)
+// The text being written. The string is kept at least as long as what is written and only its
+// first `m_length` characters count, so that each piece is stored through a plain pointer after
+// one room check, with no length or terminator bookkeeping of std::string per character (that
+// bookkeeping, inlined into every append, used to cost more than the characters themselves).
+class TextBuffer {
+public:
+    explicit TextBuffer(std::size_t capacity) { m_text.resize(capacity); }
+
+    std::size_t size() const { return m_length; }
+    // Takes back everything written after `length`.
+    void truncate(std::size_t length) { m_length = length; }
+    void replaceLast(char c) { m_text[m_length - 1] = c; }
+
+    // Room for `count` more characters: write them at the answer, then commit the end.
+    char* reserve(std::size_t count)
+    {
+        if (m_text.size() - m_length < count) {
+            m_text.resize(std::max(m_text.size() * 2, m_length + count));
+        }
+        return m_text.data() + m_length;
+    }
+    void commit(const char* end) { m_length = static_cast<std::size_t>(end - m_text.data()); }
+
+    void put(char c)
+    {
+        *reserve(1) = c;
+        ++m_length;
+    }
+    void put(const char* text, std::size_t length)
+    {
+        std::memcpy(reserve(length), text, length);
+        m_length += length;
+    }
+
+    std::string take()
+    {
+        m_text.resize(m_length);
+        return std::move(m_text);
+    }
+
+private:
+    std::string m_text;
+    std::size_t m_length = 0;
+};
+
+// Which bytes of a text need an escape, and the letter of the short ones (0: \u00XX).
+struct EscapeTable {
+    bool needed[256] = {};
+    char letter[256] = {};
+    constexpr EscapeTable()
+    {
+        for (int c = 0; c < 0x20; ++c) {
+            needed[c] = true;
+        }
+        needed['"'] = needed['\\'] = true;
+        letter['"'] = '"';
+        letter['\\'] = '\\';
+        letter['\n'] = 'n';
+        letter['\r'] = 'r';
+        letter['\t'] = 't';
+        letter['\b'] = 'b';
+        letter['\f'] = 'f';
+    }
+};
+constexpr EscapeTable kEscapes;
+
+void putQuoted(TextBuffer& out, const char* text, std::size_t length)
 {
-    char buffer[16];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    out.append(buffer, result.ptr);
+    static const char hexDigits[] = "0123456789abcdef";
+    // Room for the text and its quotes; each escape asks for its own extra room.
+    char* write = out.reserve(length + 2);
+    *write++ = '"';
+    for (std::size_t i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (!kEscapes.needed[c]) {
+            *write++ = static_cast<char>(c);
+            continue;
+        }
+        out.commit(write);
+        // Six for the longest escape, the rest of the text and the closing quote.
+        write = out.reserve(6 + (length - i - 1) + 1);
+        *write++ = '\\';
+        if (char letter = kEscapes.letter[c]) {
+            *write++ = letter;
+        } else {
+            *write++ = 'u';
+            *write++ = '0';
+            *write++ = '0';
+            *write++ = hexDigits[c >> 4];
+            *write++ = hexDigits[c & 0xf];
+        }
+    }
+    *write++ = '"';
+    out.commit(write);
 }
 
-void appendFixed(std::string& out, double number)
+void putDecimal(TextBuffer& out, int number)
+{
+    char* write = out.reserve(16);
+    out.commit(std::to_chars(write, write + 16, number).ptr);
+}
+
+void putFixed(TextBuffer& out, double number)
 {
     // "%f" of the largest double is 316 characters.
-    char buffer[400];
-    int length = std::snprintf(buffer, sizeof buffer, "%f", number);
+    constexpr std::size_t kRoom = 400;
+    char* write = out.reserve(kRoom);
+    int length = std::snprintf(write, kRoom, "%f", number);
     if (length > 0) {
-        out.append(buffer, static_cast<std::size_t>(length) < sizeof buffer ? static_cast<std::size_t>(length)
-                                                                            : sizeof buffer - 1);
+        out.commit(write + std::min(static_cast<std::size_t>(length), kRoom - 1));
     }
 }
 
-enum class Kind { Text, Float, Integer, Double, Bool, Dictionary, Array, Other };
+bool putArray(TextBuffer& out, const Array* array);
+bool putDictionary(TextBuffer& out, const Dictionary* dictionary);
 
-// The kind of a container element. The exact classes are recognised first, cheaply; subclasses
-// (data-table rows are dictionaries of their own class) are found by a cast.
-Kind kindOf(const engine::Ref* object)
+// Writes one element of a container; answers false when it writes nothing (then `*container`
+// tells an empty dictionary '{' or array '[' apart from a value of no JSON form). The classes
+// the saved game is built of are recognised by their type's identity, cheaply; other type
+// objects of the same classes (from another shared object) and subclasses (data-table rows are
+// dictionaries of their own class) by a comparison of names and a cast. An infinite or NaN number
+// has no JSON form ("%f" would print inf or nan, which no reader accepts), so it is left out like
+// an unknown kind; so is an empty container.
+bool putValue(TextBuffer& out, const engine::Ref* object, char* container)
 {
     const std::type_info& type = typeid(*object);
-    if (type == typeid(engine::String)) {
-        return Kind::Text;
+    if (&type == &typeid(engine::String)) {
+        const std::string& text = static_cast<const engine::String*>(object)->getString();
+        putQuoted(out, text.data(), text.size());
+        return true;
     }
-    if (type == typeid(Dictionary)) {
-        return Kind::Dictionary;
+    if (&type == &typeid(Dictionary)) {
+        *container = '{';
+        return putDictionary(out, static_cast<const Dictionary*>(object));
     }
-    if (type == typeid(Array)) {
-        return Kind::Array;
+    if (&type == &typeid(Array)) {
+        *container = '[';
+        return putArray(out, static_cast<const Array*>(object));
     }
     if (type == typeid(engine::Integer)) {
-        return Kind::Integer;
+        putDecimal(out, static_cast<const engine::Integer*>(object)->getValue());
+        return true;
     }
     if (type == typeid(engine::Float)) {
-        return Kind::Float;
-    }
-    if (type == typeid(engine::Double)) {
-        return Kind::Double;
-    }
-    if (type == typeid(engine::Bool)) {
-        return Kind::Bool;
-    }
-    if (dynamic_cast<const Dictionary*>(object)) {
-        return Kind::Dictionary;
-    }
-    if (dynamic_cast<const Array*>(object)) {
-        return Kind::Array;
-    }
-    if (dynamic_cast<const engine::String*>(object)) {
-        return Kind::Text;
-    }
-    return Kind::Other;
-}
-
-bool appendArray(std::string& out, const Array* array);
-bool appendDictionary(std::string& out, const Dictionary* dictionary);
-
-// Appends one value of a known kind; answers false when it writes nothing. An infinite or NaN
-// number has no JSON form ("%f" would print inf or nan, which no reader accepts), so it is left out
-// like an unknown kind; so is an empty container.
-bool appendValue(std::string& out, const engine::Ref* object, Kind kind)
-{
-    switch (kind) {
-    case Kind::Text:
-        JSONUtils::appendQuoted(out, static_cast<const engine::String*>(object)->getString());
-        return true;
-    case Kind::Integer:
-        appendDecimal(out, static_cast<const engine::Integer*>(object)->getValue());
-        return true;
-    case Kind::Float: {
         float value = static_cast<const engine::Float*>(object)->getValue();
         if (!std::isfinite(value)) {
             return false;
         }
-        appendFixed(out, static_cast<double>(value));
+        putFixed(out, static_cast<double>(value));
         return true;
     }
-    case Kind::Double: {
+    if (type == typeid(engine::Double)) {
         double value = static_cast<const engine::Double*>(object)->getValue();
         if (!std::isfinite(value)) {
             return false;
         }
-        appendFixed(out, value);
+        putFixed(out, value);
         return true;
     }
-    case Kind::Bool:
-        out += static_cast<const engine::Bool*>(object)->getValue() ? "true" : "false";
+    if (type == typeid(engine::Bool)) {
+        if (static_cast<const engine::Bool*>(object)->getValue()) {
+            out.put("true", 4);
+        } else {
+            out.put("false", 5);
+        }
         return true;
-    case Kind::Dictionary: return appendDictionary(out, dynamic_cast<const Dictionary*>(object));
-    case Kind::Array: return appendArray(out, static_cast<const Array*>(object));
-    case Kind::Other: return false;
+    }
+    if (const auto* dictionary = dynamic_cast<const Dictionary*>(object)) {
+        *container = '{';
+        return putDictionary(out, dictionary);
+    }
+    if (const auto* array = dynamic_cast<const Array*>(object)) {
+        *container = '[';
+        return putArray(out, array);
+    }
+    if (const auto* text = dynamic_cast<const engine::String*>(object)) {
+        putQuoted(out, text->getString().data(), text->getString().size());
+        return true;
     }
     return false;
 }
 
-// Appends the object text of `dictionary` and answers true, or appends nothing and answers false
+// Writes the object text of `dictionary` and answers true, or writes nothing and answers false
 // when it would be empty. Nested containers are written in place and taken back when they turn
 // out empty, so the text is built in one buffer.
-bool appendDictionary(std::string& out, const Dictionary* dictionary)
+bool putDictionary(TextBuffer& out, const Dictionary* dictionary)
 {
     if (dictionary == nullptr) {
         return false;
     }
     const std::size_t start = out.size();
-    out += '{';
+    out.put('{');
     for (const auto& [key, object] : *dictionary) {
         if (!object) {
             continue;
         }
         const std::size_t mark = out.size();
-        JSONUtils::appendQuoted(out, key);
-        out += ':';
-        if (appendValue(out, object.get(), kindOf(object.get()))) {
-            out += ',';
+        putQuoted(out, key.data(), key.size());
+        out.put(':');
+        char container = 0;
+        if (putValue(out, object.get(), &container)) {
+            out.put(',');
         } else {
-            out.resize(mark);
+            out.truncate(mark);
         }
     }
     if (out.size() - start < 2) {
-        out.resize(start);
+        out.truncate(start);
         return false;
     }
-    out.back() = '}';
+    out.replaceLast('}');
     return true;
 }
 
-bool appendArray(std::string& out, const Array* array)
+bool putArray(TextBuffer& out, const Array* array)
 {
     if (array == nullptr) {
         return false;
     }
     const std::size_t start = out.size();
-    out += '[';
+    out.put('[');
     for (const auto& object : *array) {
         if (!object) {
             break;
         }
-        Kind kind = kindOf(object.get());
-        if (appendValue(out, object.get(), kind)) {
-            out += ',';
-        } else if (kind == Kind::Dictionary) {
-            out += "{},";
-        } else if (kind == Kind::Array) {
-            out += "[],";
+        char container = 0;
+        if (putValue(out, object.get(), &container)) {
+            out.put(',');
+        } else if (container == '{') {
+            out.put("{},", 3);
+        } else if (container == '[') {
+            out.put("[],", 3);
         }
     }
     if (out.size() - start < 2) {
-        out.resize(start);
+        out.truncate(start);
         return false;
     }
-    out.back() = ']';
+    out.replaceLast(']');
     return true;
 }
 
@@ -219,49 +305,24 @@ bool parse(const std::string& text, rapidjson::Document& document)
 
 void JSONUtils::appendQuoted(std::string& out, const std::string& text)
 {
-    static const char hexDigits[] = "0123456789abcdef";
-    out += '"';
-    std::size_t runStart = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') {
-            continue;
-        }
-        out.append(text, runStart, i - runStart);
-        runStart = i + 1;
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        default:
-            out += "\\u00";
-            out += hexDigits[c >> 4];
-            out += hexDigits[c & 0xf];
-            break;
-        }
-    }
-    out.append(text, runStart, std::string::npos);
-    out += '"';
+    TextBuffer buffer(text.size() + 2);
+    putQuoted(buffer, text.data(), text.size());
+    out += buffer.take();
 }
 
 std::string JSONUtils::JSONStringFromParamsDictionary(const Dictionary* dictionary)
 {
     // Room for a whole saved game (about 5 KB late in the game) at once, rather than growing to it.
-    std::string out;
-    out.reserve(8192);
-    appendDictionary(out, dictionary);
-    return out;
+    TextBuffer out(8192);
+    putDictionary(out, dictionary);
+    return out.take();
 }
 
 std::string JSONUtils::JSONStringFromParamsArray(const Array* array)
 {
-    std::string out;
-    appendArray(out, array);
-    return out;
+    TextBuffer out(256);
+    putArray(out, array);
+    return out.take();
 }
 
 RefPtr<Dictionary> JSONUtils::dictionaryFromString(std::string text)

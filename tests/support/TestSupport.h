@@ -3,8 +3,10 @@
 
 #include "engine/base/Log.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quilltest {
@@ -49,6 +51,13 @@ private:
 // The source tree's root (from QUILL_SOURCE_DIR, set by CTest), for fixtures under tests/.
 std::filesystem::path sourceDir();
 std::filesystem::path fixturePath(const std::string& relative);
+
+// FNV-1a (64 bits) of `bytes`, continuing from `hash`: the same on every machine and run, unlike
+// std::hash, so a test can pin it. Chain calls to hash several pieces in order.
+constexpr std::uint64_t kFnvOffset = 0xcbf29ce484222325ULL;
+std::uint64_t fnv1a64(std::string_view bytes, std::uint64_t hash = kFnvOffset);
+// The hash as 16 lowercase hex digits, the form tests pin.
+std::string hashText(std::uint64_t hash);
 
 void writeFile(const std::string& path, const std::string& contents);
 std::string readFile(const std::string& path);

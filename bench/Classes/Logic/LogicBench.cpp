@@ -4,6 +4,7 @@
 // app closed, in nanoseconds and as a share of the 16.67 ms frame budget, and counts the heap
 // allocations of frames in which no enemy, coin or item changes (global operator new is replaced by a
 // counting one). Prints `name: value` lines; times are medians of several rounds.
+#include "BenchSmoke.h"
 #include "Logic/GameLogicManager.h"
 #include "Logic/ModelManager.h"
 #include "Logic/UserDataModel.h"
@@ -215,6 +216,7 @@ engine::RefPtr<UserDataModel> lateGameState()
 // Counts what changed on the field, to tell quiet frames from the others.
 class ChangeCounter : public GameLogicObserver {
 public:
+    virtual ~ChangeCounter() = default;
     long long changes = 0;
     void gameLogicDidAppearEnemy(EnemyStruct) override { ++changes; }
     void gameLogicDidDisappearEnemy(EnemyStruct) override { ++changes; }
@@ -262,7 +264,8 @@ int main()
     // The frame update, the clock moving one frame each time.
     auto frame = [&] { manager->update(1.0f / 60); };
     auto tick = [&] { clock.setMicroseconds(clock.nowMicroseconds() + kFrameMicros); };
-    double frameNs = medianNs(9, 20000, frame, tick);
+    const int rounds = bench::count(9, 1);
+    double frameNs = medianNs(rounds, bench::count(20000, 20), frame, tick);
     print("frame_update_ns", frameNs);
     print("frame_update_budget_percent", frameNs / kFrameBudgetNs * 100);
 
@@ -271,7 +274,7 @@ int main()
     long long quietAllocations = 0;
     long long busyFrames = 0;
     long long busyAllocations = 0;
-    for (int i = 0; i < 60 * 600; ++i) {
+    for (int i = 0; i < bench::count(60 * 600, 60); ++i) {
         tick();
         long long changesBefore = counter.changes;
         long long allocationsBefore = g_allocations.load();
@@ -306,12 +309,12 @@ int main()
         state->setLastCalculateTime(engine::Clock::milliseconds());
         clock.setMicroseconds(clock.nowMicroseconds() + 432000LL * 1'000'000);
     };
-    double catchUpNs = medianNs(9, 200, catchUp, closeFiveDays);
+    double catchUpNs = medianNs(rounds, bench::count(200, 2), catchUp, closeFiveDays);
     print("offline_catchup_5_days_ns", catchUpNs);
     print("offline_catchup_5_days_budget_percent", catchUpNs / kFrameBudgetNs * 100);
 
     // The same after a death at the moment of closing: a dead stretch, the revival, an alive stretch.
-    double deadNs = medianNs(9, 200, catchUp, [&] {
+    double deadNs = medianNs(rounds, bench::count(200, 2), catchUp, [&] {
         state->setLastCalculateTime(engine::Clock::milliseconds());
         state->dieNow();
         clock.setMicroseconds(clock.nowMicroseconds() + 432000LL * 1'000'000);

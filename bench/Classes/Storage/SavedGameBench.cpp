@@ -1,7 +1,9 @@
 // Cost of the saved game on a late-game record, side by side in one run: building the record and
 // its JSON text with our writer against rapidjson's Writer producing the same text, enciphering,
 // writing (synced), loading, and the main thread's share of one periodic save. Prints `name: value`
-// lines; times are medians of several rounds.
+// lines; times are medians of several rounds. Our writer is to stay within 1.2 times rapidjson's
+// Writer (saved_game_json_ours_over_rapidjson) in the release build type the benchmarks are built in.
+#include "BenchSmoke.h"
 #include "Logic/ModelManager.h"
 #include "Logic/UserDataModel.h"
 #include "RecordSamples.h"
@@ -52,6 +54,32 @@ double medianNs(int rounds, int callsPerRound, const std::function<void()>& call
     }
     std::sort(samples.begin(), samples.end());
     return samples[samples.size() / 2];
+}
+
+// Two calls measured in alternating rounds: the median time per call of each, and the median over
+// rounds of the first's time over the second's.
+struct Paired {
+    double firstNs = 0;
+    double secondNs = 0;
+    double ratio = 0;
+};
+
+Paired pairedNs(int rounds, int callsPerRound, const std::function<void()>& first,
+                const std::function<void()>& second)
+{
+    std::vector<double> firsts, seconds, ratios;
+    for (int round = 0; round < rounds; ++round) {
+        double a = medianNs(1, callsPerRound, first);
+        double b = medianNs(1, callsPerRound, second);
+        firsts.push_back(a);
+        seconds.push_back(b);
+        ratios.push_back(a / b);
+    }
+    auto median = [](std::vector<double>& values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    return {median(firsts), median(seconds), median(ratios)};
 }
 
 // The same text through rapidjson's Writer: the record holds only texts, arrays and dictionaries,
@@ -151,28 +179,30 @@ int main()
         return 1;
     }
 
-    constexpr int kRounds = 15;
+    const int kRounds = bench::count(15, 1);
+    const int kCalls = bench::count(200, 2);
     std::size_t sink = 0;
-    double buildNs = medianNs(kRounds, 200, [&] { sink += model->toDictionary()->count(); });
-    double oursNs =
-        medianNs(kRounds, 200, [&] { sink += JSONUtils::JSONStringFromParamsDictionary(record).size(); });
-    double rapidNs = medianNs(kRounds, 200, [&] { sink += rapidjsonText(record.get()).size(); });
-    double buildOursNs = medianNs(kRounds, 200, [&] {
-        sink += JSONUtils::JSONStringFromParamsDictionary(model->toDictionary()).size();
-    });
-    double buildRapidNs =
-        medianNs(kRounds, 200, [&] { sink += rapidjsonText(model->toDictionary().get()).size(); });
-    double encipherNs = medianNs(kRounds, 200, [&] {
+    double buildNs = medianNs(kRounds, kCalls, [&] { sink += model->toDictionary()->count(); });
+    // Our writer and rapidjson's in alternating rounds, so that a noisy stretch of a shared machine
+    // falls on both; the ratio is the median of the rounds' ratios.
+    Paired json = pairedNs(
+        kRounds, kCalls, [&] { sink += JSONUtils::JSONStringFromParamsDictionary(record).size(); },
+        [&] { sink += rapidjsonText(record.get()).size(); });
+    Paired buildJson = pairedNs(
+        kRounds, kCalls,
+        [&] { sink += JSONUtils::JSONStringFromParamsDictionary(model->toDictionary()).size(); },
+        [&] { sink += rapidjsonText(model->toDictionary().get()).size(); });
+    double encipherNs = medianNs(kRounds, kCalls, [&] {
         sink += Cryptor::encryptAES128ToBlocks(SavedGameStore::getPassword(), ours).size();
     });
     std::string path = tables + "user-data.dat.bin";
-    double writeNs = medianNs(5, 10, [&] {
+    double writeNs = medianNs(kRounds, bench::count(10, 1), [&] {
         sink += SavedGameStore::write({ours, path, SavedGameStore::nextSequence(), model->getStartTime()})
                     ? 1
                     : 0;
     });
-    double loadNs =
-        medianNs(kRounds, 50, [&] { sink += UserDataModel::createFromFile("user-data.dat") ? 1 : 0; });
+    double loadNs = medianNs(kRounds, bench::count(50, 1),
+                             [&] { sink += UserDataModel::createFromFile("user-data.dat") ? 1 : 0; });
     // The main thread's part of a periodic save: the record, its text and starting the thread. The
     // writing itself runs on the saving thread and is waited for outside the timing. Between two
     // saves the state changes as ten seconds of play change it: EXP is earned, the front enemy
@@ -189,20 +219,21 @@ int main()
         model->addCoinToScreen(30 + static_cast<std::int64_t>(finished % 7), CoinType::Gold);
     };
     double periodicNs = medianNs(
-        kRounds, 20, [&] { sink += model->saveToFile("user-data.dat", true) ? 1 : 0; },
+        kRounds, bench::count(20, 2), [&] { sink += model->saveToFile("user-data.dat", true) ? 1 : 0; },
         [&] {
             SavedGameStore::waitForFinished(++finished, 60.0);
             playTenSeconds();
         });
 
+    std::printf("saved_game_build_type: %s\n", QUILL_BENCH_BUILD_TYPE);
     std::printf("saved_game_record_json_bytes: %zu\n", ours.size());
     std::printf("saved_game_record_build_us: %.2f\n", buildNs / 1000);
-    std::printf("saved_game_json_ours_us: %.2f\n", oursNs / 1000);
-    std::printf("saved_game_json_rapidjson_writer_us: %.2f\n", rapidNs / 1000);
-    std::printf("saved_game_json_ours_over_rapidjson: %.2f\n", oursNs / rapidNs);
-    std::printf("saved_game_record_and_json_ours_us: %.2f\n", buildOursNs / 1000);
-    std::printf("saved_game_record_and_json_rapidjson_writer_us: %.2f\n", buildRapidNs / 1000);
-    std::printf("saved_game_record_and_json_ours_over_rapidjson: %.2f\n", buildOursNs / buildRapidNs);
+    std::printf("saved_game_json_ours_us: %.2f\n", json.firstNs / 1000);
+    std::printf("saved_game_json_rapidjson_writer_us: %.2f\n", json.secondNs / 1000);
+    std::printf("saved_game_json_ours_over_rapidjson: %.2f\n", json.ratio);
+    std::printf("saved_game_record_and_json_ours_us: %.2f\n", buildJson.firstNs / 1000);
+    std::printf("saved_game_record_and_json_rapidjson_writer_us: %.2f\n", buildJson.secondNs / 1000);
+    std::printf("saved_game_record_and_json_ours_over_rapidjson: %.2f\n", buildJson.ratio);
     std::printf("saved_game_encipher_us: %.2f\n", encipherNs / 1000);
     std::printf("saved_game_encipher_write_sync_us: %.2f\n", writeNs / 1000);
     std::printf("saved_game_load_us: %.2f\n", loadNs / 1000);

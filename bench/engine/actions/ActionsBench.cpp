@@ -1,6 +1,7 @@
 // Cost of the action manager on a busy battlefield: many nodes shaking, fading and hopping at
 // once, call-back chains that replace themselves every frame, and run/stop churn by tag.
 // Prints `name: value` lines.
+#include "BenchSmoke.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
@@ -20,6 +21,9 @@ double nanosecondsPer(Steady::duration elapsed, double count)
 }
 
 constexpr float kFrame = 1.0f / 60;
+
+// Set when a measurement did not do the work it times; the run then fails.
+bool g_failed = false;
 
 // Nodes with the game's loops: an egg-like shake, an icon-like fade loop and a hop with a call-back.
 double busyFieldStep(int nodeCount, int frameCount)
@@ -48,7 +52,8 @@ double busyFieldStep(int nodeCount, int frameCount)
     }
     Steady::duration elapsed = Steady::now() - start;
     if (hops == 0) {
-        std::printf("error: the hop loops never called back\n");
+        std::fprintf(stderr, "error: the hop loops never called back\n");
+        g_failed = true;
     }
     Director::getInstance()->reset();
     return nanosecondsPer(elapsed, static_cast<double>(nodeCount) * 3 * frameCount);
@@ -85,7 +90,12 @@ double chainLink(int chainCount, int frameCount)
     }
     Steady::duration elapsed = Steady::now() - start;
     Director::getInstance()->reset();
-    return links > 0 ? nanosecondsPer(elapsed, static_cast<double>(links)) : -1;
+    if (links == 0) {
+        std::fprintf(stderr, "error: the chains never linked\n");
+        g_failed = true;
+        return -1;
+    }
+    return nanosecondsPer(elapsed, static_cast<double>(links));
 }
 
 // The menu item's press scale: stop the tagged action, run a new one, many times between frames.
@@ -121,9 +131,10 @@ double runStopByTag(int rounds)
 int main()
 {
     Director::getInstance()->reset();
-    std::printf("action_step_ns_500_nodes: %.1f\n", busyFieldStep(500, 600));
-    std::printf("action_step_ns_5000_nodes: %.1f\n", busyFieldStep(5000, 120));
-    std::printf("chain_link_ns_100_chains: %.1f\n", chainLink(100, 600));
-    std::printf("run_stop_by_tag_ns: %.1f\n", runStopByTag(200000));
-    return 0;
+    std::printf("action_step_ns_500_nodes: %.1f\n", busyFieldStep(500, bench::count(600, 80)));
+    std::printf("action_step_ns_5000_nodes: %.1f\n",
+                busyFieldStep(bench::count(5000, 50), bench::count(120, 80)));
+    std::printf("chain_link_ns_100_chains: %.1f\n", chainLink(100, bench::count(600, 10)));
+    std::printf("run_stop_by_tag_ns: %.1f\n", runStopByTag(bench::count(200000, 200)));
+    return g_failed ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 // Cost of a preference write followed by a flush, as the boss battle does on every egg tap, against
 // a write followed by a synchronous durable write. Prints `name: value` lines.
+#include "BenchSmoke.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/UserDefault.h"
 
@@ -36,7 +37,7 @@ int main()
     }
     store->flushNow();
 
-    constexpr int kTaps = 15000;
+    const int kTaps = bench::count(15000, 50);
     unsigned long writesBefore = store->getWriteCount();
     Steady::time_point start = Steady::now();
     for (int tap = 1; tap <= kTaps; ++tap) {
@@ -47,7 +48,7 @@ int main()
     store->flushNow();
     unsigned long tapWrites = store->getWriteCount() - writesBefore;
 
-    constexpr int kDurable = 200;
+    const int kDurable = bench::count(200, 2);
     start = Steady::now();
     for (int i = 0; i < kDurable; ++i) {
         store->setIntegerForKey("Quillstone77_BossTapCount", kTaps + i + 1);
@@ -56,7 +57,7 @@ int main()
     Steady::duration durableTime = Steady::now() - start;
 
     std::printf("user_default_set_flush_ns_per_call: %.1f\n", nanosecondsPerCall(tapTime, kTaps));
-    std::printf("user_default_set_flush_file_writes_per_15000_calls: %lu\n", tapWrites);
+    std::printf("user_default_set_flush_file_writes_per_%d_calls: %lu\n", kTaps, tapWrites);
     std::printf("user_default_set_flush_now_ns_per_call: %.1f\n", nanosecondsPerCall(durableTime, kDurable));
 
     engine::UserDefault::reset();

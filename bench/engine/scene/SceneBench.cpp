@@ -1,6 +1,7 @@
 // Per-frame cost of the scene graph on a battlefield-sized tree: drawing (visit and sprite quads),
 // stepping the scheduler, and the pooled-sprite churn of adding and removing children of a running
 // layer. Prints `name: value` lines (nanoseconds).
+#include "BenchSmoke.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Renderer.h"
@@ -29,7 +30,7 @@ public:
                      std::size_t count) override
     {
         quadCount += count;
-        checksum += quads[0].tr.position.x;
+        checksum += static_cast<double>(quads[0].tr.position.x);
     }
     void submitTriangles(engine::Texture2D*, engine::BlendFunc, const engine::Vertex*, std::size_t,
                          const std::uint16_t*, std::size_t) override
@@ -72,7 +73,7 @@ int main()
     }
 
     CountingRenderer renderer;
-    constexpr int kDrawFrames = 2000;
+    const int kDrawFrames = bench::count(2000, 5);
     Steady::time_point start = Steady::now();
     for (int f = 0; f < kDrawFrames; ++f) {
         director->drawScene(renderer);
@@ -94,7 +95,7 @@ int main()
         }
         owners.push_back(node);
     }
-    constexpr int kSchedulerFrames = 5000;
+    const int kSchedulerFrames = bench::count(5000, 5);
     start = Steady::now();
     for (int f = 0; f < kSchedulerFrames; ++f) {
         director->mainLoop(1.0f / 60);
@@ -107,7 +108,7 @@ int main()
     for (int i = 0; i < 16; ++i) {
         pool.push_back(engine::Sprite::createWithSpriteFrame(frame));
     }
-    constexpr int kChurn = 200000;
+    const int kChurn = bench::count(200000, 100);
     start = Steady::now();
     for (int i = 0; i < kChurn; ++i) {
         engine::Sprite* sprite = pool[static_cast<std::size_t>(i % 16)];

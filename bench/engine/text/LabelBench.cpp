@@ -2,6 +2,7 @@
 // heads-up display sets its EXP text every frame, the typewriter once per character. Prints
 // `name: value` lines (nanoseconds per operation, best of several rounds, and the glyph atlas's
 // size after the run, which must not grow with the numbers shown).
+#include "BenchSmoke.h"
 #include "engine/draw/BatchRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/text/Font.h"
@@ -68,8 +69,8 @@ int main()
         value = value * 1103515245ULL % 999999999999ULL + 1000000;
         texts.push_back(grouped(value));
     }
-    const int kCount = 20000;
-    const int kRounds = 7;
+    const int kCount = bench::count(20000, 50);
+    const int kRounds = bench::count(7, 1);
 
     double setString =
         bestNanoseconds(kRounds, kCount, [&](int i) { label->setString(texts[i % texts.size()]); });

@@ -1,6 +1,7 @@
 #include "Storage/JSONUtils.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -98,6 +99,50 @@ TEST(JSONUtilsWriteTest, ArraysAreWrittenByteForByte)
                   array({str("s"), Float::create(0.5f), integer(-7), Double::create(1e6), Bool::create(false),
                          dict({{"k", integer(1)}}), array({integer(2)}), makeRef<Opaque>()})),
               R"(["s",0.500000,-7,1000000.000000,false,{"k":1},[2]])");
+}
+
+// Subclasses of the container and text classes (data-table rows are dictionaries of their own
+// class) are written as what they derive from.
+struct Row : Dictionary {};
+struct Caption : String {
+    Caption() : String("caption") {}
+};
+
+TEST(JSONUtilsWriteTest, SubclassesAreWrittenAsTheirBaseKinds)
+{
+    auto row = makeRef<Row>();
+    row->setObject(integer(4), "level");
+    auto list = array({makeRef<Caption>(), makeRef<Row>(), integer(1)});
+    EXPECT_EQ(JSONUtils::JSONStringFromParamsDictionary(dict({{"row", row}, {"list", list}})),
+              R"({"row":{"level":4},"list":["caption",{},1]})");
+}
+
+// Texts far longer than the writer's first buffer, escapes that grow the text sixfold, and the
+// longest numbers "%f" makes: the text grows as needed and nothing is cut or left over.
+TEST(JSONUtilsWriteTest, LongTextsOutgrowTheFirstBuffer)
+{
+    const int count = 20000;
+    std::string controls(count, '\x01');
+    std::string escaped;
+    for (int i = 0; i < count; ++i) {
+        escaped += "\\u0001";
+    }
+    std::string plain(50000, 'a');
+    EXPECT_EQ(JSONUtils::JSONStringFromParamsDictionary(
+                  dict({{"c", String::create(controls)}, {"p", String::create(plain)}})),
+              "{\"c\":\"" + escaped + "\",\"p\":\"" + plain + "\"}");
+
+    char largest[400];
+    std::snprintf(largest, sizeof largest, "%f", 1.7976931348623157e308);
+    ASSERT_GT(std::strlen(largest), 300u);
+    auto numbers = Array::create();
+    std::string expected = "[";
+    for (int i = 0; i < 40; ++i) {
+        numbers->addObject(Double::create(1.7976931348623157e308));
+        expected += std::string(largest) + ",";
+    }
+    expected.back() = ']';
+    EXPECT_EQ(JSONUtils::JSONStringFromParamsArray(numbers), expected);
 }
 
 // Compares two containers deeply, kind by kind.
