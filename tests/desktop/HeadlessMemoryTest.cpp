@@ -1,6 +1,7 @@
 // The headless program's memory over a long run: every frame's drawing has to reach the driver
 // and be done with, or a software rasteriser keeps queuing it and the process grows each frame.
 #include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <string>
@@ -17,6 +18,43 @@ struct Finished {
     long peakKiB = 0;
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// This process's environment with the sound on SDL's silent device. Under ASan the program keeps
+// freed memory in a quarantine of up to 256 MiB that fills over thousands of frames and would
+// read as growth: the child runs without it (its other checks stay on).
+std::vector<std::string> childEnvironment()
+{
+    std::vector<std::string> environment;
+    std::string asanOptions;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string text = *entry;
+        if (text.rfind("ASAN_OPTIONS=", 0) == 0) {
+            asanOptions = text.substr(std::strlen("ASAN_OPTIONS="));
+        } else if (text.rfind("SDL_AUDIODRIVER=", 0) != 0) {
+            environment.push_back(text);
+        }
+    }
+    environment.push_back("SDL_AUDIODRIVER=dummy");
+    if (kAddressSanitizer) {
+        asanOptions += (asanOptions.empty() ? "" : ":") + std::string("quarantine_size_mb=0");
+    }
+    if (!asanOptions.empty()) {
+        environment.push_back("ASAN_OPTIONS=" + asanOptions);
+    }
+    return environment;
+}
+
 // Runs the program headless for `frames` frames and answers its exit status and its peak resident
 // memory. The peak is the kernel's high-water mark of the child's resident set (VmHWM in
 // /proc/PID/status while it runs), which wait4 hands back when it ends. posix_spawn starts the
@@ -32,10 +70,15 @@ Finished runHeadless(long frames)
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    std::vector<std::string> environment = childEnvironment();
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
     Finished run;
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     pid_t child = 0;
-    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) {
         ADD_FAILURE() << "cannot start " << QUILLSTONE77;
         return run;
     }
