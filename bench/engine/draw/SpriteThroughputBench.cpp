@@ -195,8 +195,8 @@ private:
 // The hand-written streaming quad batcher: the driver's limit for this picture.
 class Limit : public Contender {
 public:
-    // Quads per upload and draw: the vertex buffer is refilled this many quads at a time, so a
-    // software rasteriser draws one stretch while the next is filled (as our renderer does too).
+    // Quads per upload and draw: the quads are made and handed over this many at a time, so a
+    // software rasteriser draws one stretch while the next is made (as our renderer does too).
     static constexpr int kQuadsPerDraw = 2048;
 
     explicit Limit(engine::OffscreenContext& context) : m_context(context) {}
@@ -272,7 +272,7 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        m_vertices.resize(static_cast<std::size_t>(kSprites) * 4);
+        m_vertices.resize(static_cast<std::size_t>(kQuadsPerDraw) * 4);
         return glGetError() == GL_NO_ERROR;
     }
 
@@ -281,17 +281,6 @@ public:
     void frame() override
     {
         m_flock.step();
-        for (int i = 0; i < kSprites; ++i) {
-            float left = m_flock.x[i];
-            float top = m_flock.y[i];
-            float right = left + kSide;
-            float bottom = top + kSide;
-            Vertex* v = &m_vertices[static_cast<std::size_t>(i) * 4];
-            v[0] = {left, bottom, 0, 1};
-            v[1] = {right, bottom, 1, 1};
-            v[2] = {left, top, 0, 0};
-            v[3] = {right, top, 1, 0};
-        }
 
         // Our renderer shares this context: set every piece of state drawn with.
         glBindFramebuffer(GL_FRAMEBUFFER, m_context.getFramebuffer());
@@ -321,10 +310,21 @@ public:
         m_triangles = 0;
         for (int first = 0; first < kSprites; first += kQuadsPerDraw) {
             int quads = std::min(kQuadsPerDraw, kSprites - first);
+            for (int q = 0; q < quads; ++q) {
+                float left = m_flock.x[first + q];
+                float top = m_flock.y[first + q];
+                float right = left + kSide;
+                float bottom = top + kSide;
+                Vertex* v = &m_vertices[static_cast<std::size_t>(q) * 4];
+                v[0] = {left, bottom, 0, 1};
+                v[1] = {right, bottom, 1, 1};
+                v[2] = {left, top, 0, 0};
+                v[3] = {right, top, 1, 0};
+            }
             auto bytes = static_cast<GLsizeiptr>(static_cast<std::size_t>(quads) * 4 * sizeof(Vertex));
             // A fresh store, then the stretch: the driver need not wait for the last draw from it.
             glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-            glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, &m_vertices[static_cast<std::size_t>(first) * 4]);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, m_vertices.data());
             glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
             m_triangles += quads * 2;
         }
