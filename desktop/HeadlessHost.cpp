@@ -5,6 +5,7 @@
 #include "engine/draw/GLRenderer.h"
 #include "engine/draw/OffscreenContext.h"
 
+#include <GLES2/gl2.h>
 #include <cstdlib>
 
 namespace host {
@@ -37,6 +38,10 @@ int runHeadless(const HostOptions& options, engine::Application& app, const std:
                 status = 1;
                 break;
             }
+            // With no swap to end the frame, nothing would hand the queued work to the driver:
+            // Mesa's software rasteriser would keep every frame's commands (about 0.4 MiB each)
+            // until the screenshot's read-back, then take its time draining them.
+            glFlush();
         }
         if (status == 0 && !options.screenshot.empty()) {
             status = writeScreenshot(context->readPixels(), options.screenshot) ? 0 : 1;

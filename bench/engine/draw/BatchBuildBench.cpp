@@ -6,6 +6,9 @@
 //     static    nothing moves; cached transforms
 //     submit    the renderer's share alone: ready quads submitted one at a time
 //
+// Without arguments: moving, 1,000 sprites, 50 frames (50 sprites, 2 frames with QUILL_BENCH_SMOKE=1).
+// Exits 1 when the last batch does not hold every sprite.
+//
 // Only `quill_build_batch` is meant to be counted (callgrind --toggle-collect=quill_build_batch).
 // Prints `name: value` lines so a plain run shows what was built.
 #include "engine/draw/BatchRenderer.h"
@@ -26,10 +29,20 @@ enum class Mode { Moving, Static, Submit };
 
 } // namespace
 
-// One frame's batch. Kept out of line and unmangled so callgrind can count it alone.
-extern "C" __attribute__((noinline)) void quill_build_batch(engine::Node* root, engine::BatchRenderer* batch,
-                                                            const engine::Quad* quads, std::size_t quadCount,
-                                                            engine::Texture2D* texture)
+// Kept out of line, unmangled and uncloned, so callgrind counts every call under this one name:
+// at -O3 GCC would otherwise call a copy specialised for its constant arguments
+// (quill_build_batch.constprop.0) and leave nothing to count under the name. Clang does not clone
+// functions that can be called from outside.
+#if defined(__clang__)
+#define QUILL_COUNTED_FUNCTION __attribute__((noinline))
+#else
+#define QUILL_COUNTED_FUNCTION __attribute__((noipa))
+#endif
+
+// One frame's batch.
+extern "C" QUILL_COUNTED_FUNCTION void quill_build_batch(engine::Node* root, engine::BatchRenderer* batch,
+                                                         const engine::Quad* quads, std::size_t quadCount,
+                                                         engine::Texture2D* texture)
 {
     batch->discardCommands();
     if (root) {
@@ -43,9 +56,12 @@ extern "C" __attribute__((noinline)) void quill_build_batch(engine::Node* root, 
 
 int main(int argc, char** argv)
 {
+    // A smoke run (QUILL_BENCH_SMOKE=1) only checks that the loop runs: few sprites, two frames.
+    const char* smoke = std::getenv("QUILL_BENCH_SMOKE");
+    bool isSmoke = smoke && std::strcmp(smoke, "1") == 0;
     std::string modeName = argc > 1 ? argv[1] : "moving";
-    int spriteCount = argc > 2 ? std::atoi(argv[2]) : 1000;
-    int frames = argc > 3 ? std::atoi(argv[3]) : 50;
+    int spriteCount = argc > 2 ? std::atoi(argv[2]) : isSmoke ? 50 : 1000;
+    int frames = argc > 3 ? std::atoi(argv[3]) : isSmoke ? 2 : 50;
     Mode mode = modeName == "static" ? Mode::Static : modeName == "submit" ? Mode::Submit : Mode::Moving;
     if (spriteCount <= 0 || frames <= 0) {
         std::fprintf(stderr, "usage: bench_draw_batch_build [moving|static|submit] SPRITES FRAMES\n");
@@ -96,5 +112,11 @@ int main(int argc, char** argv)
     std::printf("batch_build_frames: %d\n", frames);
     std::printf("batch_build_commands: %zu\n", batch.getCommands().size());
     std::printf("batch_build_vertices: %zu\n", batch.getVertices().size());
+    // Every sprite is one quad of the last batch; anything else means the loop measured the wrong work.
+    if (batch.getVertices().size() != static_cast<std::size_t>(spriteCount) * 4) {
+        std::fprintf(stderr, "bench_draw_batch_build: %zu vertices batched for %d sprites\n",
+                     batch.getVertices().size(), spriteCount);
+        return 1;
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 // Visit-and-batch cost of a battlefield-like screen per frame, and its draw calls: CPU alone (the
 // batch built and thrown away) and with the GL renderer drawing it offscreen (Mesa llvmpipe).
-// Prints `name: value` lines.
+// Prints `name: value` lines; exits 1 when the GL frames drew nothing. QUILL_BENCH_SMOKE=1 runs a
+// few frames of each figure.
 #include "BattlefieldScene.h"
 #include "engine/draw/BatchRenderer.h"
 #include "engine/draw/GLRenderer.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -47,33 +50,60 @@ private:
     engine::BlendFunc m_blend{};
 };
 
-// The median of `rounds` timings of `frames` frames, per frame.
-template <typename Frame> double medianMicrosecondsPerFrame(int rounds, int frames, Frame frame)
+// The median of `rounds` timings of `frames` frames, per frame. `settle` runs after each frame
+// outside the timing (waiting for the GL driver, so no frame is timed against a queue of others).
+template <typename Frame, typename Settle>
+double medianMicrosecondsPerFrame(int rounds, int frames, Frame frame, Settle settle)
 {
     std::vector<double> samples;
     int counter = 0;
     for (int round = 0; round < rounds; ++round) {
-        Steady::time_point start = Steady::now();
+        Steady::duration spent{};
         for (int i = 0; i < frames; ++i) {
+            Steady::time_point start = Steady::now();
             frame(counter++);
+            spent += Steady::now() - start;
+            settle();
         }
-        samples.push_back(microseconds(Steady::now() - start) / frames);
+        samples.push_back(microseconds(spent) / frames);
     }
     std::sort(samples.begin(), samples.end());
     return samples[samples.size() / 2];
+}
+
+template <typename Frame> double medianMicrosecondsPerFrame(int rounds, int frames, Frame frame)
+{
+    return medianMicrosecondsPerFrame(rounds, frames, frame, [] {});
+}
+
+// Rounds × frames of each figure; a smoke run (QUILL_BENCH_SMOKE=1) only checks that all of it runs.
+struct Sizes {
+    int cpuRounds = 25, cpuFrames = 2000;
+    int submitRounds = 9, submitFrames = 200;
+    int finishedRounds = 5, finishedFrames = 40;
+};
+
+Sizes sizes()
+{
+    const char* smoke = std::getenv("QUILL_BENCH_SMOKE");
+    if (smoke && std::strcmp(smoke, "1") == 0) {
+        return {3, 20, 3, 5, 3, 3};
+    }
+    return {};
 }
 
 } // namespace
 
 int main()
 {
+    const Sizes size = sizes();
     drawbench::Battlefield field = drawbench::makeBattlefield();
 
     RunCounter counter;
     field.root->visit(counter, engine::AffineTransform::identity());
 
     engine::BatchRenderer batch;
-    double cpu = medianMicrosecondsPerFrame(25, 2000, [&](int frame) {
+    double cpu = medianMicrosecondsPerFrame(size.cpuRounds, size.cpuFrames, [&](int frame) {
         drawbench::moveFigures(field, frame);
         batch.discardCommands();
         field.root->visit(batch, engine::AffineTransform::identity());
@@ -100,14 +130,25 @@ int main()
         renderer.endFrame();
     };
     drawOnce(0);
-    // CPU side of a GL frame (the driver's queueing included, the rasterising not).
-    double glCpu = medianMicrosecondsPerFrame(9, 200, drawOnce);
+    glFinish();
+    // CPU side of a GL frame: visiting, batching and handing the draws to the driver. The driver
+    // finishes each frame before the next one starts, untimed; without that the figure would
+    // measure a queue of unfinished frames (a software rasteriser keeps every one of them).
+    double glCpu =
+        medianMicrosecondsPerFrame(size.submitRounds, size.submitFrames, drawOnce, [] { glFinish(); });
     // Whole frames, waiting for the pixels each time.
-    double glFrame = medianMicrosecondsPerFrame(5, 40, [&](int frame) {
+    double glFrame = medianMicrosecondsPerFrame(size.finishedRounds, size.finishedFrames, [&](int frame) {
         drawOnce(frame);
         glFinish();
     });
-    std::printf("battlefield_gl_draw_calls: %u\n", renderer.getLastFrameStats().drawCalls);
+    const engine::GLRenderer::FrameStats& drawn = renderer.getLastFrameStats();
+    // A frame that drew nothing would time as fast as can be.
+    if (drawn.drawCalls == 0 || drawn.quads == 0) {
+        std::fprintf(stderr, "battlefield: the GL renderer drew nothing\n");
+        return 1;
+    }
+    std::printf("battlefield_gl_draw_calls: %u\n", drawn.drawCalls);
+    std::printf("battlefield_gl_quads: %u\n", drawn.quads);
     std::printf("battlefield_gl_submit_us_per_frame: %.2f\n", glCpu);
     std::printf("battlefield_gl_finished_frame_us: %.2f\n", glFrame);
     std::printf("battlefield_gl_renderer: %s\n", context->getRendererName().c_str());
