@@ -96,10 +96,10 @@ std::vector<std::string> RecordingNotifications::shown() const
 ModelManager::TableFiles LogicTest::fixtureTables()
 {
     ModelManager::TableFiles files;
-    files.soldiers = quilltest::fixturePath("Classes/Logic/fixtures/fellows.plist").string();
-    files.items = quilltest::fixturePath("Classes/Logic/fixtures/items.plist").string();
-    files.fields = quilltest::fixturePath("Classes/Logic/fixtures/items_fields.plist").string();
-    files.trials = quilltest::fixturePath("Classes/Logic/fixtures/trial.plist").string();
+    files.soldiers = quilltest::fixturePath("Classes/Logic/fixtures/rules/fellows.plist").string();
+    files.items = quilltest::fixturePath("Classes/Logic/fixtures/rules/items.plist").string();
+    files.fields = quilltest::fixturePath("Classes/Logic/fixtures/rules/items_fields.plist").string();
+    files.trials = quilltest::fixturePath("Classes/Logic/fixtures/rules/trial.plist").string();
     return files;
 }
 

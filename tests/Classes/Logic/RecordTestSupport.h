@@ -19,7 +19,7 @@ namespace recordtest {
 inline void loadSampleTables()
 {
     ModelManager::TableFiles files;
-    auto dir = quilltest::fixturePath("Classes/Logic/record/fixtures");
+    auto dir = quilltest::fixturePath("Classes/Logic/fixtures/sample");
     files.soldiers = (dir / "fellows.plist").string();
     files.items = (dir / "items.plist").string();
     files.fields = (dir / "items_fields.plist").string();
