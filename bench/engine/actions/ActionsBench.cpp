@@ -3,6 +3,7 @@
 // Prints `name: value` lines.
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EngineReset.h"
 #include "engine/scene/Node.h"
 
 #include <chrono>
@@ -50,7 +51,7 @@ double busyFieldStep(int nodeCount, int frameCount)
     if (hops == 0) {
         std::printf("error: the hop loops never called back\n");
     }
-    Director::getInstance()->reset();
+    engine::resetEngine();
     return nanosecondsPer(elapsed, static_cast<double>(nodeCount) * 3 * frameCount);
 }
 
@@ -84,7 +85,7 @@ double chainLink(int chainCount, int frameCount)
         manager->update(kFrame);
     }
     Steady::duration elapsed = Steady::now() - start;
-    Director::getInstance()->reset();
+    engine::resetEngine();
     return links > 0 ? nanosecondsPer(elapsed, static_cast<double>(links)) : -1;
 }
 
@@ -112,7 +113,7 @@ double runStopByTag(int rounds)
         }
     }
     Steady::duration elapsed = Steady::now() - start;
-    Director::getInstance()->reset();
+    engine::resetEngine();
     return nanosecondsPer(elapsed, rounds);
 }
 
@@ -120,7 +121,7 @@ double runStopByTag(int rounds)
 
 int main()
 {
-    Director::getInstance()->reset();
+    engine::resetEngine();
     std::printf("action_step_ns_500_nodes: %.1f\n", busyFieldStep(500, 600));
     std::printf("action_step_ns_5000_nodes: %.1f\n", busyFieldStep(5000, 120));
     std::printf("chain_link_ns_100_chains: %.1f\n", chainLink(100, 600));

@@ -6,6 +6,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchInjector.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EngineReset.h"
 #include "engine/scene/Renderer.h"
 #include "engine/scene/Scene.h"
 
@@ -51,16 +52,11 @@ class SceneFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine::TouchDispatcher::getInstance()->reset();
-        engine::Director::getInstance()->reset();
+        engine::resetEngine();
         scene = engine::Scene::create();
         ASSERT_TRUE(engine::Director::getInstance()->runWithScene(scene));
     }
-    void TearDown() override
-    {
-        engine::Director::getInstance()->reset();
-        engine::TouchDispatcher::getInstance()->reset();
-    }
+    void TearDown() override { engine::resetEngine(); }
 
 public:
     engine::RefPtr<engine::Scene> scene;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/scene/Director.h"
+#include "engine/scene/EngineReset.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -137,8 +138,8 @@ using RecordingScene = Recording<engine::Scene>;
 // Every test starts and ends with a Director as a fresh process has it.
 class DirectorTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Director::getInstance()->reset(); }
-    void TearDown() override { engine::Director::getInstance()->reset(); }
+    void SetUp() override { engine::resetEngine(); }
+    void TearDown() override { engine::resetEngine(); }
 
     engine::Director* director() { return engine::Director::getInstance(); }
     void frames(int count, float dt)
