@@ -1,5 +1,6 @@
 #include "DemoWidgets.h"
 
+#include "Platform/GameTypeHelper.h"
 #include "engine/actions/Actions.h"
 #include "engine/draw/GLTexture.h"
 #include "engine/draw/Image.h"
@@ -26,20 +27,6 @@ using engine::TextVAlignment;
 using engine::Vec2;
 
 namespace {
-
-// "1234567" → "1,234,567".
-std::string grouped(unsigned long long value)
-{
-    std::string digits = std::to_string(value);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) {
-            out.push_back(',');
-        }
-        out.push_back(digits[i]);
-    }
-    return out;
-}
 
 // The gauge's picture, drawn here: a light rim around a bar that fades from orange to red.
 RefPtr<engine::Sprite> gaugeSprite(const Size& points)
@@ -158,7 +145,7 @@ void addLabels(engine::Node* layer)
                 if (*counter > 900000000000ULL) {
                     *counter = 0;
                 }
-                label->setString(grouped(*counter) + " EXP");
+                label->setString(GameTypeHelper::formatNumber(*counter, ',') + " EXP");
             },
             "demo.exp", 0.1f);
     }

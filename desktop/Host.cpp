@@ -7,8 +7,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/TextureCache.h"
+#include "engine/scene/EngineReset.h"
 
 namespace host {
 
@@ -50,10 +49,8 @@ bool writeScreenshot(const engine::Image& frame, const std::string& path)
 void shutDownEngine()
 {
     engine::TouchDispatcher::getInstance()->cancelAllTouches();
-    engine::Director::getInstance()->reset();
-    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
-    engine::TextureCache::getInstance()->removeAllTextures();
-    engine::SimpleAudioEngine::getInstance()->setBackend(nullptr);
+    // Scenes, caches, fonts and the sound backend go while the window and its GL context still live.
+    engine::resetEngine();
 }
 
 } // namespace host

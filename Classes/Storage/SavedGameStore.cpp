@@ -241,6 +241,11 @@ bool SavedGameStore::waitForFinished(std::uint64_t count, double timeoutSeconds)
                                           [&] { return books.finished >= count; });
 }
 
+bool SavedGameStore::waitForSavesInFlight(double timeoutSeconds)
+{
+    return waitForFinished(bookkeeping().sequence.load(), timeoutSeconds);
+}
+
 void SavedGameStore::noteFinished()
 {
     countFinished();

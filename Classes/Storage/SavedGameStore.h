@@ -64,6 +64,9 @@ public:
     static std::uint64_t getFinishedCount();
     // Waits until at least `count` saves have finished; false when `timeoutSeconds` ran out first.
     static bool waitForFinished(std::uint64_t count, double timeoutSeconds);
+    // Waits until every save given a sequence so far has finished (each one finishes exactly once,
+    // written or not); false when `timeoutSeconds` ran out first.
+    static bool waitForSavesInFlight(double timeoutSeconds);
     // Counts a save that ended without reaching write() (its thread could not start).
     static void noteFinished();
 };

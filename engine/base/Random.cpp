@@ -10,7 +10,8 @@ constexpr std::uint64_t kIncrement = 0xBULL;
 constexpr std::uint64_t kMask = (1ULL << 48) - 1;
 
 // The C library's initial state when srand48 was never called.
-std::uint64_t g_state48 = 0x1234ABCD330EULL;
+constexpr std::uint64_t kInitialState48 = 0x1234ABCD330EULL;
+std::uint64_t g_state48 = kInitialState48;
 
 bool g_arcSeeded = false;
 std::uint64_t g_arcState = 0;
@@ -55,6 +56,12 @@ void seedArc4random(std::uint64_t seed)
 void useSystemArc4random()
 {
     g_arcSeeded = false;
+}
+
+void reset()
+{
+    g_state48 = kInitialState48;
+    useSystemArc4random();
 }
 
 } // namespace engine::Random

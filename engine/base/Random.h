@@ -17,5 +17,8 @@ std::uint32_t arc4random();
 void seedArc4random(std::uint64_t seed);
 // Returns `arc4random` to system entropy.
 void useSystemArc4random();
+// Both generators as a fresh process has them: the 48-bit one in the C library's initial state
+// (as if srand48 was never called), `arc4random` on system entropy.
+void reset();
 
 } // namespace engine::Random

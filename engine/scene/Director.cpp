@@ -1,12 +1,7 @@
 #include "engine/scene/Director.h"
 
 #include "engine/actions/ActionManager.h"
-#include "engine/actions/AnimationCache.h"
 #include "engine/base/Log.h"
-#include "engine/base/NotificationCenter.h"
-#include "engine/input/TouchDispatcher.h"
-#include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/TextureCache.h"
 #include "engine/scene/Transition.h"
 
 #include <cmath>
@@ -245,28 +240,6 @@ Vec2 Director::convertToGL(Vec2 windowPixels) const
 Vec2 Director::convertToUI(Vec2 designPoint) const
 {
     return Vec2(designPoint.x * m_scaleX, m_frameSize.height - designPoint.y * m_scaleY);
-}
-
-// ---- Tests --------------------------------------------------------------------------------
-
-void Director::reset()
-{
-    RefPtr<Scene> old = std::move(m_runningScene);
-    m_runningScene = nullptr;
-    m_nextScene = nullptr;
-    if (old) {
-        retireScene(old);
-        old.reset();
-    }
-    m_scheduler.unscheduleAll();
-    // A fresh manager drops every action; nodes destroyed later ask the new one, harmlessly.
-    m_actionManager = ActionManager::create();
-    SpriteFrameCache::getInstance()->removeSpriteFrames();
-    TextureCache::getInstance()->removeAllTextures();
-    AnimationCache::getInstance()->removeAllAnimations();
-    TouchDispatcher::getInstance()->reset();
-    NotificationCenter::getInstance()->reset();
-    applyDefaults();
 }
 
 } // namespace engine

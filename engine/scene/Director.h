@@ -116,15 +116,12 @@ public:
 
     TargetPlatform getTargetPlatform() const { return currentTargetPlatform(); }
 
-    // ---- Tests ----------------------------------------------------------------------------
-
-    // Back to the state of a fresh process: the running scene exits and is dropped, every timer
-    // and action is dropped, the sprite-frame, texture and animation caches are emptied, touches and
-    // notification subscriptions are forgotten, the settings return to their defaults and the
-    // animation runs.
+private:
+    // resetEngine() (engine/scene/EngineReset.h) drops the running scene, every timer and action,
+    // and restores the settings; it is defined there, with the rest of the engine's reset.
+    friend void resetEngine();
     void reset();
 
-private:
     Director();
     ~Director() = default;
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/scene/EngineReset.h"
 #include "engine/text/FreeTypeLibrary.h"
 #include "engine/text/GlyphAtlas.h"
 
@@ -123,6 +124,12 @@ GlyphAtlas* Font::getAtlas(float pixelsPerEm)
 FontCache* FontCache::getInstance()
 {
     static FontCache instance;
+    // Fonts loaded by one test must not be what the next one finds.
+    static const bool resettable = [] {
+        addEngineResetStep([] { instance.removeAllFonts(); });
+        return true;
+    }();
+    (void)resettable;
     return &instance;
 }
 

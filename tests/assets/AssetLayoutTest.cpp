@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EngineReset.h"
 #include "engine/scene/SpriteFrameCache.h"
 
 #include <filesystem>
@@ -33,10 +34,10 @@ protected:
             GTEST_SKIP() << "this configuration does not build the assets and " << kAssets << " holds none";
         }
 #endif
+        engine::resetEngine();
         engine::FileUtils::getInstance()->setResourceRoot(kAssets.string());
         engine::FileUtils::getInstance()->setSearchPaths({"iphonehd", "animation_data"});
         engine::Director::getInstance()->setContentScaleFactor(2.0f);
-        engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
         quilltest::LogCapture log;
         for (const auto& atlas : kAtlases) {
             ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas)) << atlas;
@@ -47,9 +48,7 @@ protected:
     }
     void TearDown() override
     {
-        engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        engine::Director::getInstance()->setContentScaleFactor(1.0f);
-        engine::FileUtils::getInstance()->reset();
+        engine::resetEngine();
     }
 
     // The frame's size in points; a missing frame fails the test.

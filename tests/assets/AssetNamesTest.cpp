@@ -9,11 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <tinyxml2.h>
 #include <vector>
@@ -127,10 +125,7 @@ const std::string kFont = "ttf_fonts/MisakiGothic_Outline.ttf";
 
 std::string readBytes(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
+    return quilltest::readFile(path.string());
 }
 
 // The integers of a text such as "{{12,-3},{40,5}}".

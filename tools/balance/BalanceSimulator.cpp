@@ -2,17 +2,15 @@
 
 #include "BalancePolicy.h"
 #include "Logic/GameLogicManager.h"
+#include "Logic/GameRulesReset.h"
 #include "Logic/UserDataModel.h"
 #include "Platform/LocalNotification.h"
 #include "Platform/NativeInterface.h"
 #include "Storage/PrivateUserDefault.h"
-#include "Storage/SavedGameStore.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
-#include "engine/base/NotificationCenter.h"
 #include "engine/base/Random.h"
 #include "engine/files/FileUtils.h"
-#include "engine/files/UserDefault.h"
 #include "engine/scene/Director.h"
 
 #include <algorithm>
@@ -63,6 +61,7 @@ public:
                 std::fprintf(stderr, "%s: %s\n", engine::logLevelName(level), line.c_str());
             }
         });
+        resetGameRules();
         engine::Clock::setSource(&m_clock);
         engine::Random::srand48(seed);
         engine::Random::seedArc4random(static_cast<std::uint64_t>(seed));
@@ -76,38 +75,21 @@ public:
             m_writable = ".";
         }
         engine::FileUtils::getInstance()->setWritablePath(m_writable.string() + "/");
-        engine::UserDefault::reset();
         // The simulator plays no sound (and has none to find).
         PrivateUserDefault::setSound(false);
-        engine::NotificationCenter::getInstance()->reset();
-        engine::Director::getInstance()->reset();
-        SavedGameStore::forgetAll();
-        m_firstSequence = SavedGameStore::nextSequence();
-        m_finishedBefore = SavedGameStore::getFinishedCount();
         ModelManager::loadFromFiles(tables);
-        GameLogicManager::resetForTesting();
         LocalNotification::setBackend(&m_notifications);
         EngineExt::NativeInterface::setBackend(&m_native);
     }
 
     ~World()
     {
-        GameLogicManager::resetForTesting();
-        // Saves run on threads of their own: let them finish before their folder goes.
-        std::uint64_t issued = SavedGameStore::nextSequence() - m_firstSequence - 1;
-        SavedGameStore::waitForFinished(m_finishedBefore + issued, 60.0);
-        engine::Director::getInstance()->reset();
-        ModelManager::purgeManager();
-        LocalNotification::setBackend(nullptr);
-        EngineExt::NativeInterface::setBackend(nullptr);
-        engine::UserDefault::reset();
-        engine::FileUtils::getInstance()->setWritablePath("");
+        // Waits for the saves still being written before their folder goes.
+        resetGameRules();
         if (m_writable != ".") {
             std::error_code ignored;
             std::filesystem::remove_all(m_writable, ignored);
         }
-        engine::Random::useSystemArc4random();
-        engine::Clock::setSource(nullptr);
         engine::setLogSink({});
     }
 
@@ -119,8 +101,6 @@ public:
 private:
     engine::ManualClock m_clock;
     std::filesystem::path m_writable;
-    std::uint64_t m_firstSequence = 0;
-    std::uint64_t m_finishedBefore = 0;
     QuietNotifications m_notifications;
     QuietNativeInterface m_native;
 };

@@ -138,7 +138,7 @@ void writeLateGameTables(const fs::path& folder, engine::Dictionary* record)
     }
     plist += "</array>\n</plist>\n";
     SafeFile::replace((folder / "fellows.plist").string(), plist);
-    fs::path fixtures = fs::path(QUILL_SOURCE_DIR) / "tests/Classes/Logic/record/fixtures";
+    fs::path fixtures = fs::path(QUILL_SOURCE_DIR) / "tests/Classes/Logic/fixtures/sample";
     for (const char* name : {"items.plist", "items_fields.plist", "trial.plist"}) {
         fs::copy_file(fixtures / name, folder / name, fs::copy_options::overwrite_existing);
     }

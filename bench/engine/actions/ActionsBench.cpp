@@ -4,6 +4,7 @@
 #include "BenchSmoke.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EngineReset.h"
 #include "engine/scene/Node.h"
 
 #include <chrono>
@@ -55,7 +56,7 @@ double busyFieldStep(int nodeCount, int frameCount)
         std::fprintf(stderr, "error: the hop loops never called back\n");
         g_failed = true;
     }
-    Director::getInstance()->reset();
+    engine::resetEngine();
     return nanosecondsPer(elapsed, static_cast<double>(nodeCount) * 3 * frameCount);
 }
 
@@ -89,7 +90,7 @@ double chainLink(int chainCount, int frameCount)
         manager->update(kFrame);
     }
     Steady::duration elapsed = Steady::now() - start;
-    Director::getInstance()->reset();
+    engine::resetEngine();
     if (links == 0) {
         std::fprintf(stderr, "error: the chains never linked\n");
         g_failed = true;
@@ -122,7 +123,7 @@ double runStopByTag(int rounds)
         }
     }
     Steady::duration elapsed = Steady::now() - start;
-    Director::getInstance()->reset();
+    engine::resetEngine();
     return nanosecondsPer(elapsed, rounds);
 }
 
@@ -130,7 +131,7 @@ double runStopByTag(int rounds)
 
 int main()
 {
-    Director::getInstance()->reset();
+    engine::resetEngine();
     std::printf("action_step_ns_500_nodes: %.1f\n", busyFieldStep(500, bench::count(600, 80)));
     std::printf("action_step_ns_5000_nodes: %.1f\n",
                 busyFieldStep(bench::count(5000, 50), bench::count(120, 80)));

@@ -3,6 +3,7 @@
 // `name: value` lines (nanoseconds per operation, best of several rounds, and the glyph atlas's
 // size after the run, which must not grow with the numbers shown).
 #include "BenchSmoke.h"
+#include "Platform/GameTypeHelper.h"
 #include "engine/draw/BatchRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/text/Font.h"
@@ -19,19 +20,6 @@ namespace {
 using Steady = std::chrono::steady_clock;
 
 const char* const kFont = "/usr/share/fonts/truetype/misaki/misaki_gothic.ttf";
-
-std::string grouped(unsigned long long value)
-{
-    std::string digits = std::to_string(value);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) {
-            out.push_back(',');
-        }
-        out.push_back(digits[i]);
-    }
-    return out + " EXP";
-}
 
 // Best of `rounds` rounds of `count` calls of `body(i)`, in nanoseconds per call.
 template <typename Body> double bestNanoseconds(int rounds, int count, Body body)
@@ -67,7 +55,7 @@ int main()
     unsigned long long value = 1234567;
     for (int i = 0; i < 4096; ++i) {
         value = value * 1103515245ULL % 999999999999ULL + 1000000;
-        texts.push_back(grouped(value));
+        texts.push_back(GameTypeHelper::formatNumber(value, ',') + " EXP");
     }
     const int kCount = bench::count(20000, 50);
     const int kRounds = bench::count(7, 1);

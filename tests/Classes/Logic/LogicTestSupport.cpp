@@ -1,10 +1,9 @@
 #include "LogicTestSupport.h"
 
+#include "Logic/GameRulesReset.h"
 #include "Storage/SavedGameStore.h"
-#include "engine/base/NotificationCenter.h"
 #include "engine/base/Random.h"
 #include "engine/files/FileUtils.h"
-#include "engine/files/UserDefault.h"
 #include "engine/scene/Director.h"
 
 #include <cstdio>
@@ -25,17 +24,12 @@ std::string enemyText(const EnemyStruct& enemy)
            number(enemy.exp);
 }
 
-// Sequence numbers of saves taken by the tests themselves to count the saves issued so far.
-std::uint64_t g_sequencesTakenByTests = 0;
-
 } // namespace
 
 // Background saves run on their own threads; a test does not end before they wrote (or failed).
 void LogicTest::waitForPendingSaves()
 {
-    std::uint64_t issued = SavedGameStore::nextSequence() - 1 - g_sequencesTakenByTests;
-    ++g_sequencesTakenByTests;
-    SavedGameStore::waitForFinished(issued, 30.0);
+    EXPECT_TRUE(SavedGameStore::waitForSavesInFlight(30.0));
 }
 
 std::vector<std::string> RecordingObserver::only(const std::string& name) const
@@ -96,41 +90,28 @@ std::vector<std::string> RecordingNotifications::shown() const
 ModelManager::TableFiles LogicTest::fixtureTables()
 {
     ModelManager::TableFiles files;
-    files.soldiers = quilltest::fixturePath("Classes/Logic/fixtures/fellows.plist").string();
-    files.items = quilltest::fixturePath("Classes/Logic/fixtures/items.plist").string();
-    files.fields = quilltest::fixturePath("Classes/Logic/fixtures/items_fields.plist").string();
-    files.trials = quilltest::fixturePath("Classes/Logic/fixtures/trial.plist").string();
+    files.soldiers = quilltest::fixturePath("Classes/Logic/fixtures/rules/fellows.plist").string();
+    files.items = quilltest::fixturePath("Classes/Logic/fixtures/rules/items.plist").string();
+    files.fields = quilltest::fixturePath("Classes/Logic/fixtures/rules/items_fields.plist").string();
+    files.trials = quilltest::fixturePath("Classes/Logic/fixtures/rules/trial.plist").string();
     return files;
 }
 
 void LogicTest::SetUp()
 {
+    resetGameRules();
     engine::Clock::setSource(&m_clock);
     engine::Random::srand48(7);
     engine::Random::seedArc4random(7);
     engine::FileUtils::getInstance()->setWritablePath(m_writable.path().string() + "/");
-    engine::UserDefault::reset();
-    engine::NotificationCenter::getInstance()->reset();
-    engine::Director::getInstance()->reset();
-    SavedGameStore::forgetAll();
     ModelManager::loadFromFiles(fixtureTables());
-    GameLogicManager::resetForTesting();
     LocalNotification::setBackend(&m_notifications);
     EngineExt::NativeInterface::setBackend(&m_native);
 }
 
 void LogicTest::TearDown()
 {
-    GameLogicManager::resetForTesting();
-    waitForPendingSaves();
-    engine::Director::getInstance()->reset();
-    ModelManager::purgeManager();
-    LocalNotification::setBackend(nullptr);
-    EngineExt::NativeInterface::setBackend(nullptr);
-    engine::UserDefault::reset();
-    engine::FileUtils::getInstance()->setWritablePath("");
-    engine::Random::useSystemArc4random();
-    engine::Clock::setSource(nullptr);
+    resetGameRules();
 }
 
 void LogicTest::startFreshGame()

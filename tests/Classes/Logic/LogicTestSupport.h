@@ -1,5 +1,5 @@
 // What the rule tests share: a settable clock, seeded generators, the small data tables of
-// fixtures/, a fresh GameLogicManager, and recorders for its events and for the platform calls.
+// fixtures/rules/, a fresh GameLogicManager, and recorders for its events and for the platform calls.
 #pragma once
 
 #include "Logic/GameLogicManager.h"
@@ -83,7 +83,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The data tables of fixtures/, with one of them replaced by `file` when asked.
+    // The data tables of fixtures/rules/, with one of them replaced by `file` when asked.
     static ModelManager::TableFiles fixtureTables();
 
     GameLogicManager* manager() { return GameLogicManager::sharedManager(); }

@@ -1,5 +1,6 @@
 #include "Storage/PrivateUserDefault.h"
 
+#include "Logic/GameRulesReset.h"
 #include "Platform/CommonFunction.h"
 #include "TestSupport.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -18,14 +19,10 @@ class PrivateUserDefaultTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine::UserDefault::reset();
+        resetGameRules();
         engine::FileUtils::getInstance()->setWritablePath(m_dir.path().string() + "/");
     }
-    void TearDown() override
-    {
-        engine::UserDefault::reset();
-        engine::FileUtils::getInstance()->setWritablePath("");
-    }
+    void TearDown() override { resetGameRules(); }
     TempDir m_dir;
 };
 

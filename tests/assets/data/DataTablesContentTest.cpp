@@ -2,6 +2,7 @@
 // complete rows, prices that rise with level, the content the first Demon King win announces, an item
 // shop that can sell every item, and (against the built assets) icons, backgrounds and figures that
 // exist.
+#include "Logic/GameRulesReset.h"
 #include "Logic/ModelManager.h"
 #include "Logic/UserDataModel.h"
 #include "TestSupport.h"
@@ -68,8 +69,12 @@ bool rises(const std::vector<double>& values)
 
 class DataTables : public ::testing::Test {
 protected:
-    void SetUp() override { ModelManager::loadFromFiles(tablesIn(kData)); }
-    void TearDown() override { ModelManager::purgeManager(); }
+    void SetUp() override
+    {
+        resetGameRules();
+        ModelManager::loadFromFiles(tablesIn(kData));
+    }
+    void TearDown() override { resetGameRules(); }
     ModelManager* tables() { return ModelManager::sharedManager(); }
 };
 

@@ -2,6 +2,7 @@
 // stopping, looking up, pausing.
 #include "ActionTestSupport.h"
 #include "TestSupport.h"
+#include "engine/scene/EngineReset.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -428,7 +429,7 @@ TEST_F(ActionManagerTest, ManagerGoneFirstLeavesActionsUnbound)
     RefPtr<MoveBy> move = MoveBy::create(1, Vec2(10, 0));
     node->runAction(move);
     EXPECT_EQ(move->getTarget(), node.get());
-    Director::getInstance()->reset();
+    engine::resetEngine();
     EXPECT_EQ(move->getTarget(), nullptr);
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
 }

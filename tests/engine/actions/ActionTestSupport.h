@@ -3,6 +3,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EngineReset.h"
 #include "engine/scene/Node.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,8 @@ inline constexpr float kFrame = 1.0f / 60;
 
 class ActionTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Director::getInstance()->reset(); }
-    void TearDown() override { engine::Director::getInstance()->reset(); }
+    void SetUp() override { engine::resetEngine(); }
+    void TearDown() override { engine::resetEngine(); }
 
     engine::ActionManager* manager() { return engine::Director::getInstance()->getActionManager(); }
 

@@ -25,11 +25,6 @@ protected:
         }
         m_still = SpriteFrame::create(m_texture, Rect(0, 0, 32, 32));
     }
-    void TearDown() override
-    {
-        AnimationCache::getInstance()->removeAllAnimations();
-        ActionTest::TearDown();
-    }
 
     RefPtr<Sprite> runningSprite()
     {

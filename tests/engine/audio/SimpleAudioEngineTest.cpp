@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/files/FileUtils.h"
+#include "engine/scene/EngineReset.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -23,19 +24,14 @@ protected:
                                  "SE_Attack.mp3", "SE_Button.mp3"}) {
             quilltest::writeFile(m_dir.file(name), "sound");
         }
-        FileUtils::getInstance()->reset();
+        engine::resetEngine();
         FileUtils::getInstance()->setResourceRoot(m_dir.path().string());
-        audio()->reset();
         auto backend = std::make_unique<RecordingAudioBackend>();
         m_record = backend.get();
         audio()->setBackend(std::move(backend));
         m_record->clear();
     }
-    void TearDown() override
-    {
-        audio()->reset();
-        FileUtils::getInstance()->reset();
-    }
+    void TearDown() override { engine::resetEngine(); }
     static SimpleAudioEngine* audio() { return SimpleAudioEngine::getInstance(); }
     std::string path(const std::string& name) const { return m_dir.file(name); }
     std::vector<std::string> operations() const

@@ -10,6 +10,7 @@
 #include "engine/draw/OffscreenContext.h"
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EngineReset.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
@@ -33,18 +34,11 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine::Director::getInstance()->reset();
-        engine::FileUtils::getInstance()->reset();
-        engine::TextureCache::getInstance()->setLoader({});
+        engine::resetEngine();
         engine::Director::getInstance()->setContentScaleFactor(2);
         engine::FileUtils::getInstance()->setResourceRoot(m_dir.path().string());
     }
-    void TearDown() override
-    {
-        engine::TextureCache::getInstance()->setLoader({});
-        engine::Director::getInstance()->reset();
-        engine::FileUtils::getInstance()->reset();
-    }
+    void TearDown() override { engine::resetEngine(); }
 
     // A picture of one colour with a 1-pixel border of another (to see which way it is drawn).
     static engine::Image framed(int w, int h, engine::Color4B fill, engine::Color4B border)

@@ -1,6 +1,7 @@
 #include "engine/files/FileUtils.h"
 
 #include "TestSupport.h"
+#include "engine/scene/EngineReset.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +18,7 @@ class FileUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        files()->reset();
+        engine::resetEngine();
         fs::create_directories(m_dir.path() / "iphonehd");
         fs::create_directories(m_dir.path() / "animation_data" / "ttf_fonts");
         quilltest::writeFile(m_dir.file("iphonehd/player.xml"), "hd");
@@ -28,7 +29,7 @@ protected:
         quilltest::writeFile(m_dir.file("fellows.plist"), "table");
         files()->setResourceRoot(m_dir.path().string());
     }
-    void TearDown() override { files()->reset(); }
+    void TearDown() override { engine::resetEngine(); }
     static FileUtils* files() { return FileUtils::getInstance(); }
     std::string read(const std::string& name) { return files()->getStringFromFile(name); }
 

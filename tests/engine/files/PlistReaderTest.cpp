@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "engine/files/FileUtils.h"
+#include "engine/scene/EngineReset.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -166,14 +167,14 @@ class PlistFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FileUtils::getInstance()->reset();
+        engine::resetEngine();
         FileUtils::getInstance()->setResourceRoot(m_dir.path().string());
         quilltest::writeFile(m_dir.file("fellows.plist"), kFellows);
         quilltest::writeFile(m_dir.file("broken.plist"), kFellows.substr(0, kFellows.size() / 2));
         quilltest::writeFile(m_dir.file("settings.plist"),
                              plist("<dict><key>a</key><string>b</string></dict>"));
     }
-    void TearDown() override { FileUtils::getInstance()->reset(); }
+    void TearDown() override { engine::resetEngine(); }
     quilltest::TempDir m_dir;
 };
 

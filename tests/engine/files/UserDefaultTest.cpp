@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "engine/files/FileUtils.h"
+#include "engine/scene/EngineReset.h"
 
 #include <climits>
 #include <cmath>
@@ -22,15 +23,10 @@ class UserDefaultTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefault::reset();
-        FileUtils::getInstance()->reset();
+        engine::resetEngine();
         FileUtils::getInstance()->setWritablePath(m_dir.path().string());
     }
-    void TearDown() override
-    {
-        UserDefault::reset();
-        FileUtils::getInstance()->reset();
-    }
+    void TearDown() override { engine::resetEngine(); }
     static UserDefault* store() { return UserDefault::getInstance(); }
     std::string storePath() const { return m_dir.file(UserDefault::kFileName); }
     // Drops the instance (writing what is pending) and reads the file again.

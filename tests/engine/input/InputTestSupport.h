@@ -2,11 +2,12 @@
 // of the default 320 × 480 window, and small helpers to build items of a given size.
 #pragma once
 
+#include "RecordingRenderer.h"
 #include "engine/input/MenuItemSprite.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchInjector.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Renderer.h"
+#include "engine/scene/EngineReset.h"
 #include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
@@ -23,44 +24,18 @@ inline engine::RefPtr<engine::Node> image(float w, float h)
     return node;
 }
 
-// Records the quads a visit submits.
-class RecordingRenderer : public engine::Renderer {
-public:
-    struct Submission {
-        engine::Texture2D* texture;
-        engine::BlendFunc blend;
-        std::vector<engine::Quad> quads;
-    };
-    std::vector<Submission> submissions;
-
-    void submitQuads(engine::Texture2D* texture, engine::BlendFunc blend, const engine::Quad* quads,
-                     std::size_t count) override
-    {
-        submissions.push_back({texture, blend, std::vector<engine::Quad>(quads, quads + count)});
-    }
-    void submitTriangles(engine::Texture2D*, engine::BlendFunc, const engine::Vertex*, std::size_t,
-                         const std::uint16_t*, std::size_t) override
-    {
-        ADD_FAILURE() << "layers and menus draw quads only";
-    }
-    void pushClip(const engine::Rect&) override {}
-    void popClip() override {}
-};
+// Layers and menus draw quads only: the tests also check that no triangle mesh was submitted.
+using quilltest::RecordingRenderer;
 
 class SceneFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine::TouchDispatcher::getInstance()->reset();
-        engine::Director::getInstance()->reset();
+        engine::resetEngine();
         scene = engine::Scene::create();
         ASSERT_TRUE(engine::Director::getInstance()->runWithScene(scene));
     }
-    void TearDown() override
-    {
-        engine::Director::getInstance()->reset();
-        engine::TouchDispatcher::getInstance()->reset();
-    }
+    void TearDown() override { engine::resetEngine(); }
 
 public:
     engine::RefPtr<engine::Scene> scene;

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "engine/base/Ref.h"
 #include "engine/input/TouchInjector.h"
+#include "engine/scene/EngineReset.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -83,10 +84,10 @@ class TouchDispatcherTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TouchDispatcher::getInstance()->reset();
+        engine::resetEngine();
         g_heard.clear();
     }
-    void TearDown() override { TouchDispatcher::getInstance()->reset(); }
+    void TearDown() override { engine::resetEngine(); }
 
     TouchDispatcher* dispatcher() { return TouchDispatcher::getInstance(); }
     TouchInjector inject;

@@ -181,6 +181,7 @@ TEST_F(TouchScenarioTest, DimLayerAndButtonFadeInOverFrames)
         inputtest::RecordingRenderer renderer;
         director->drawScene(renderer);
         EXPECT_EQ(renderer.submissions.size(), 1u); // the pictures are plain nodes: only the layer draws
+        EXPECT_EQ(renderer.triangleSubmissions, 0);
         return renderer.submissions.empty() ? -1 : renderer.submissions[0].quads[0].tl.color.a;
     };
     for (int i = 0; i < 15; ++i) {

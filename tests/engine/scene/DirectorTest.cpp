@@ -186,35 +186,6 @@ TEST_F(Runner, ActionsStepBeforeNodeUpdates)
     EXPECT_GT(probe->getPositionX(), 0);
 }
 
-TEST_F(Runner, ResetDropsTheSceneTimersActionsAndCaches)
-{
-    auto log = std::make_shared<EventLog>();
-    auto scene = RecordingScene::create("scene", log);
-    director()->runWithScene(scene);
-    RefPtr<Node> detached = Node::create();
-    detached->onEnter();
-    int firings = 0;
-    detached->schedule([&](float) { ++firings; }, "t");
-    detached->runAction(engine::MoveBy::create(1.0f, Vec2(10, 0)));
-    engine::SpriteFrameCache::getInstance()->addSpriteFrame(
-        engine::SpriteFrame::create(engine::Texture2D::createPlaceholder(4, 4), engine::Rect(0, 0, 4, 4)),
-        "f.png");
-    director()->setFrameSize(Size(640, 1136));
-    director()->stopAnimation();
-
-    log->clear();
-    director()->reset();
-    EXPECT_EQ(*log, (EventLog{"exitStart:scene", "exit:scene", "cleanup:scene"}));
-    EXPECT_EQ(director()->getRunningScene(), nullptr);
-    EXPECT_FALSE(detached->isScheduled("t"));
-    EXPECT_EQ(detached->numberOfRunningActions(), 0u);
-    EXPECT_EQ(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("f.png"), nullptr);
-    EXPECT_EQ(director()->getWinSize(), Size(320, 480));
-    EXPECT_TRUE(director()->isAnimating());
-    director()->mainLoop(0.1f);
-    EXPECT_EQ(firings, 0);
-}
-
 TEST_F(Runner, DesktopBuildReportsTheAndroidPlatform)
 {
     class App : public engine::Application {};

@@ -2,7 +2,9 @@
 // their draws and log their lifecycle steps, and a fixture that gives each test a fresh Director.
 #pragma once
 
+#include "RecordingRenderer.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EngineReset.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -14,42 +16,8 @@
 
 namespace scenetest {
 
-struct Submission {
-    engine::Texture2D* texture = nullptr;
-    engine::BlendFunc blend{};
-    std::vector<engine::Quad> quads;
-};
-
-class RecordingRenderer : public engine::Renderer {
-public:
-    void submitQuads(engine::Texture2D* texture, engine::BlendFunc blend, const engine::Quad* quads,
-                     std::size_t count) override
-    {
-        submissions.push_back({texture, blend, std::vector<engine::Quad>(quads, quads + count)});
-    }
-    void submitTriangles(engine::Texture2D*, engine::BlendFunc, const engine::Vertex*, std::size_t,
-                         const std::uint16_t*, std::size_t) override
-    {
-        ++triangleSubmissions;
-    }
-    void pushClip(const engine::Rect&) override {}
-    void popClip() override {}
-
-    // The red channel of each submitted quad's first vertex: ProbeNode draws its id there.
-    std::vector<int> drawnIds() const
-    {
-        std::vector<int> ids;
-        for (const Submission& s : submissions) {
-            for (const engine::Quad& q : s.quads) {
-                ids.push_back(q.bl.color.r);
-            }
-        }
-        return ids;
-    }
-
-    std::vector<Submission> submissions;
-    int triangleSubmissions = 0;
-};
+using quilltest::RecordingRenderer;
+using quilltest::Submission;
 
 // Draws one flat quad whose red channel is its id (1…255).
 class ProbeNode : public engine::Node {
@@ -137,8 +105,8 @@ using RecordingScene = Recording<engine::Scene>;
 // Every test starts and ends with a Director as a fresh process has it.
 class DirectorTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Director::getInstance()->reset(); }
-    void TearDown() override { engine::Director::getInstance()->reset(); }
+    void SetUp() override { engine::resetEngine(); }
+    void TearDown() override { engine::resetEngine(); }
 
     engine::Director* director() { return engine::Director::getInstance(); }
     void frames(int count, float dt)

@@ -11,6 +11,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EngineReset.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/TextureCache.h"
 #include "engine/text/Font.h"
@@ -32,23 +33,14 @@ class TextTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine::Director::getInstance()->reset();
-        engine::FileUtils::getInstance()->reset();
-        engine::TouchDispatcher::getInstance()->reset();
-        engine::FontCache::getInstance()->removeAllFonts();
+        engine::resetEngine();
         engine::Director::getInstance()->setContentScaleFactor(2);
         ASSERT_TRUE(std::filesystem::exists(kSystemFont)) << "the fonts-misaki package is not installed";
         std::filesystem::create_directories(m_dir.path() / "ttf_fonts");
         std::filesystem::create_symlink(kSystemFont, m_dir.path() / kFontName);
         engine::FileUtils::getInstance()->setResourceRoot(m_dir.path().string());
     }
-    void TearDown() override
-    {
-        engine::FontCache::getInstance()->removeAllFonts();
-        engine::TouchDispatcher::getInstance()->reset();
-        engine::Director::getInstance()->reset();
-        engine::FileUtils::getInstance()->reset();
-    }
+    void TearDown() override { engine::resetEngine(); }
 
     quilltest::TempDir m_dir;
 };
@@ -78,7 +70,6 @@ protected:
     void TearDown() override
     {
         m_renderer.reset();
-        engine::TextureCache::getInstance()->setLoader({});
         TextTest::TearDown();
     }
 

@@ -46,7 +46,7 @@ protected:
     std::string quoted(const std::string& name) const { return "'" + m_dir.file(name) + "'"; }
     std::string tables() const
     {
-        return "--tables '" + quilltest::fixturePath("Classes/Logic/record/fixtures").string() + "'";
+        return "--tables '" + quilltest::fixturePath("Classes/Logic/fixtures/sample").string() + "'";
     }
 };
 

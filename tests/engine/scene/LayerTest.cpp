@@ -211,6 +211,7 @@ TEST_F(LayerTest, ColourLayerDrawsOneFlatQuadOfColourTimesDisplayedOpacity)
         inputtest::RecordingRenderer renderer;
         parent->visit(renderer, AffineTransform::identity());
         ASSERT_EQ(renderer.submissions.size(), 1u);
+        EXPECT_EQ(renderer.triangleSubmissions, 0);
         const auto& s = renderer.submissions[0];
         EXPECT_EQ(s.texture, nullptr);
         EXPECT_EQ(s.blend, BlendFunc::straightAlpha());
@@ -246,6 +247,7 @@ TEST_F(LayerTest, ColourLayerSizeColourAndOpacityChangeAfterCreation)
     inputtest::RecordingRenderer renderer;
     layer->visit(renderer, AffineTransform::identity());
     ASSERT_EQ(renderer.submissions.size(), 1u);
+    EXPECT_EQ(renderer.triangleSubmissions, 0);
     EXPECT_EQ(renderer.submissions[0].blend, BlendFunc::additive());
     EXPECT_EQ(renderer.submissions[0].quads[0].tr.position, Vec2(1000, 1000));
     EXPECT_EQ(renderer.submissions[0].quads[0].bl.color, Color4B(1, 2, 3, 153));

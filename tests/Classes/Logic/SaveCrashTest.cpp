@@ -50,7 +50,7 @@ Child startChild(const std::string& folder, long seed)
         ADD_FAILURE() << "pipe: " << std::strerror(errno);
         return {};
     }
-    std::string tables = quilltest::fixturePath("Classes/Logic/record/fixtures").string();
+    std::string tables = quilltest::fixturePath("Classes/Logic/fixtures/sample").string();
     std::string seedText = std::to_string(seed);
     pid_t pid = ::fork();
     if (pid == 0) {

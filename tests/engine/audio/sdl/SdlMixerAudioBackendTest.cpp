@@ -4,6 +4,7 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/files/FileUtils.h"
+#include "engine/scene/EngineReset.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -115,7 +116,7 @@ TEST_F(SdlMixerAudioBackendTest, MissingAndBrokenFilesAreOneLogLineEach)
 
 TEST_F(SdlMixerAudioBackendTest, TheEngineDrivesTheMixerByAssetName)
 {
-    FileUtils::getInstance()->reset();
+    engine::resetEngine();
     FileUtils::getInstance()->setResourceRoot(s_dir->path().string());
     auto* audio = SimpleAudioEngine::getInstance();
     audio->setBackend(SdlMixerAudioBackend::createOrFallback());
@@ -136,8 +137,7 @@ TEST_F(SdlMixerAudioBackendTest, TheEngineDrivesTheMixerByAssetName)
     audio->stopEffect(id);
     EXPECT_FALSE(mixer->isEffectPlaying(id));
 
-    audio->reset();
-    FileUtils::getInstance()->reset();
+    engine::resetEngine();
 }
 
 TEST_F(SdlMixerAudioBackendTest, FallsBackToSilenceWhenTheDeviceCannotOpen)

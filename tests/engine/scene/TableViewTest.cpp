@@ -7,6 +7,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchInjector.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EngineReset.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
@@ -87,16 +88,11 @@ class Table : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine::Director::getInstance()->reset();
-        engine::TouchDispatcher::getInstance()->reset();
+        engine::resetEngine();
         m_scene = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(m_scene);
     }
-    void TearDown() override
-    {
-        engine::TouchDispatcher::getInstance()->reset();
-        engine::Director::getInstance()->reset();
-    }
+    void TearDown() override { engine::resetEngine(); }
 
     // A 100 × 100 view with its lower-left corner at (20, 40) of the running scene.
     RefPtr<TableView> makeTable()

@@ -1,6 +1,7 @@
 #include "engine/base/NotificationCenter.h"
 
 #include "engine/base/Value.h"
+#include "engine/scene/EngineReset.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -15,8 +16,8 @@ constexpr const char* kName = "change_new_monster";
 
 class NotificationCenterTest : public ::testing::Test {
 public:
-    void SetUp() override { center()->reset(); }
-    void TearDown() override { center()->reset(); }
+    void SetUp() override { engine::resetEngine(); }
+    void TearDown() override { engine::resetEngine(); }
     static NotificationCenter* center() { return NotificationCenter::getInstance(); }
 
     // Subscribes target number `n` (its address is a slot of m_targets) recording "n" when called.

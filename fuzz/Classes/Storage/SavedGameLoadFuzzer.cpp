@@ -25,7 +25,7 @@ std::filesystem::path g_folder;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     engine::setLogSink([](engine::LogLevel, const std::string&) {});
-    std::string tables = std::string(QUILL_SOURCE_DIR) + "/tests/Classes/Logic/record/fixtures/";
+    std::string tables = std::string(QUILL_SOURCE_DIR) + "/tests/Classes/Logic/fixtures/sample/";
     ModelManager::loadFromFiles({tables + "fellows.plist", tables + "items.plist",
                                  tables + "items_fields.plist", tables + "trial.plist"});
     g_folder = std::filesystem::temp_directory_path() / ("quill-fuzz-load-" + std::to_string(::getpid()));

@@ -2,6 +2,7 @@
 // of the test's own for the saved files.
 #pragma once
 
+#include "Logic/GameRulesReset.h"
 #include "Logic/ModelManager.h"
 #include "Logic/UserDataModel.h"
 #include "RecordSamples.h"
@@ -19,7 +20,7 @@ namespace recordtest {
 inline void loadSampleTables()
 {
     ModelManager::TableFiles files;
-    auto dir = quilltest::fixturePath("Classes/Logic/record/fixtures");
+    auto dir = quilltest::fixturePath("Classes/Logic/fixtures/sample");
     files.soldiers = (dir / "fellows.plist").string();
     files.items = (dir / "items.plist").string();
     files.fields = (dir / "items_fields.plist").string();
@@ -48,17 +49,12 @@ class RecordTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        resetGameRules();
         loadSampleTables();
         engine::Clock::setSource(&m_clock);
         engine::FileUtils::getInstance()->setWritablePath(m_dir.path().string() + "/");
-        SavedGameStore::forgetAll();
     }
-    void TearDown() override
-    {
-        engine::Clock::setSource(nullptr);
-        engine::FileUtils::getInstance()->setWritablePath("");
-        ModelManager::purgeManager();
-    }
+    void TearDown() override { resetGameRules(); }
     std::string savedPath() const { return m_dir.file("user-data.dat.bin"); }
 
     // Half an hour into the sample game.

@@ -5,6 +5,7 @@
 
 #include "engine/actions/ActionProgress.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EngineReset.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
@@ -52,14 +53,14 @@ class Progress : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine::Director::getInstance()->reset();
+        engine::resetEngine();
         engine::Director::getInstance()->setContentScaleFactor(2);
         // A 64 × 32 point picture at pixel (32, 16) of a 256 × 128 texture.
         m_texture = engine::Texture2D::createPlaceholder(256, 128);
         m_sprite = engine::Sprite::createWithTexture(m_texture, Rect(16, 8, 64, 32));
         m_timer = ProgressTimer::create(m_sprite);
     }
-    void TearDown() override { engine::Director::getInstance()->reset(); }
+    void TearDown() override { engine::resetEngine(); }
 
     RefPtr<engine::Texture2D> m_texture;
     RefPtr<engine::Sprite> m_sprite;
