@@ -97,6 +97,7 @@ int main(int argc, char** argv)
     }
 
     std::vector<balance::RunResult> results;
+    results.reserve(chosen.size());
     for (const balance::Profile& profile : chosen) {
         results.push_back(balance::runProfile(profile, options));
     }
