@@ -102,7 +102,7 @@ constexpr CommandShape kShapes[] = {
 std::string number(double value)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.10g", value);
+    std::snprintf(text, sizeof text, "%.15g", value);
     return text;
 }
 
