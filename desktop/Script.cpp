@@ -303,6 +303,10 @@ std::optional<Script> parseScript(std::string_view source, const std::string& fi
     Script script;
     script.fileName = fileName;
     Parser parser(fileName);
+    // Some editors begin a UTF-8 file with a byte-order mark.
+    if (source.substr(0, 3) == "\xEF\xBB\xBF") {
+        source.remove_prefix(3);
+    }
     int number = 0;
     std::size_t start = 0;
     while (start < source.size()) {

@@ -160,6 +160,10 @@ TEST(ScriptParser, TheLineNumberCountsCommentsAndBlankLines)
     EXPECT_FALSE(parse(lines + "wait 0.1 0.2\n", error));
     EXPECT_EQ(error, "demo.txt:40: wait takes SECONDS, given 2 values");
     EXPECT_TRUE(parse("", error));
+    // A byte-order mark before the first line is not part of it.
+    script = parse("\xEF\xBB\xBFwait 1\n", error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->commands.at(0).op, ScriptOp::Wait);
 }
 
 TEST(ScriptParser, FingersAndTripsAwayFollowWhereTheAppIs)
