@@ -1,6 +1,7 @@
 #include "HeadlessHost.h"
 
 #include "Host.h"
+#include "ScriptRunner.h"
 #include "engine/base/Log.h"
 #include "engine/draw/GLRenderer.h"
 #include "engine/draw/OffscreenContext.h"
@@ -10,7 +11,8 @@
 
 namespace host {
 
-int runHeadless(const HostOptions& options, engine::Application& app, const std::string& defaultAssetsDir)
+int runHeadless(const HostOptions& options, engine::Application& app, const std::string& defaultAssetsDir,
+                const Script* script)
 {
     // Sound is still decoded and played, into SDL's silent device, unless told otherwise.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -21,14 +23,19 @@ int runHeadless(const HostOptions& options, engine::Application& app, const std:
     }
     engine::logInfo("headless: %dx%d on %s", options.width, options.height,
                     context->getRendererName().c_str());
-    prepareEngine(options, defaultAssetsDir);
+    if (!prepareEngine(options, defaultAssetsDir)) {
+        shutDownEngine();
+        return 1;
+    }
     if (!app.applicationDidFinishLaunching()) {
         engine::logError("headless: the application did not launch");
         shutDownEngine();
         return 1;
     }
     int status = 0;
-    {
+    if (script) {
+        status = runScriptOffscreen(*script, *context, options, app);
+    } else {
         engine::GLRenderer renderer;
         const float dt = 1.0f / 60;
         for (long frame = 0; frame < options.frames; ++frame) {

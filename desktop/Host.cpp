@@ -2,29 +2,121 @@
 
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/audio/sdl/SdlMixerAudioBackend.h"
+#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/draw/DrawingSetup.h"
 #include "engine/files/FileUtils.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EngineReset.h"
 
-namespace host {
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
-void prepareEngine(const HostOptions& options, const std::string& defaultAssetsDir)
+namespace host {
+namespace {
+
+// What one run of the host set up and takes down again. Main thread only, as the engine.
+struct RunState {
+    // The host's clock, installed in the clock seam, when the run does not read the system's.
+    std::optional<engine::ManualClock> clock;
+    double clockSpeed = 1;
+    // A script run's own writable folder, removed at the end.
+    std::string temporaryDataDir;
+};
+
+RunState& runState()
 {
+    static RunState state;
+    return state;
+}
+
+std::string makeTemporaryDataDir()
+{
+    std::error_code problem;
+    std::filesystem::path base = std::filesystem::temp_directory_path(problem);
+    if (problem) {
+        base = "/tmp";
+    }
+    std::string pattern = (base / "quillstone77-data-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        engine::logError("host: cannot make a temporary data folder in %s (%s)", base.c_str(),
+                         std::strerror(errno));
+        return {};
+    }
+    return pattern;
+}
+
+} // namespace
+
+bool prepareEngine(const HostOptions& options, const std::string& defaultAssetsDir)
+{
+    RunState& state = runState();
+    if (!options.dataDir.empty()) {
+        engine::FileUtils::getInstance()->setWritablePath(options.dataDir);
+    } else if (!options.script.empty()) {
+        // A saved game left from an earlier run would make the script's pictures differ.
+        state.temporaryDataDir = makeTemporaryDataDir();
+        if (state.temporaryDataDir.empty()) {
+            return false;
+        }
+        engine::FileUtils::getInstance()->setWritablePath(state.temporaryDataDir);
+        engine::logInfo("host: the saved game of this run lives in %s", state.temporaryDataDir.c_str());
+    }
+    if (options.usesHostClock()) {
+        state.clock.emplace(options.clockStart.value_or(HostOptions::kDefaultClockStart));
+        state.clockSpeed = options.clockSpeed;
+        engine::Clock::setSource(&*state.clock);
+        long seed = options.seed.value_or(HostOptions::kDefaultSeed);
+        engine::Random::srand48(seed);
+        engine::Random::seedArc4random(static_cast<std::uint64_t>(seed));
+    }
     engine::FileUtils::getInstance()->setResourceRoot(options.assetsDir.empty() ? defaultAssetsDir
                                                                                 : options.assetsDir);
     engine::Drawing::installImageLoader();
     engine::Director::getInstance()->setFrameSize(
         engine::Size(static_cast<float>(options.width), static_cast<float>(options.height)));
     engine::SimpleAudioEngine::getInstance()->setBackend(engine::SdlMixerAudioBackend::createOrFallback());
+    return true;
+}
+
+void advanceClockForFrame(float dt)
+{
+    RunState& state = runState();
+    if (state.clock) {
+        state.clock->advanceSeconds(state.clockSpeed * static_cast<double>(dt));
+    }
+}
+
+void passHostTime(double seconds)
+{
+    if (runState().clock) {
+        runState().clock->advanceSeconds(seconds);
+    }
+}
+
+void jumpHostWallClock(double seconds)
+{
+    if (runState().clock) {
+        runState().clock->jumpWallSeconds(seconds);
+    }
 }
 
 bool runFrame(engine::GLRenderer& renderer, float dt, int pixelsWide, int pixelsHigh)
 {
+    advanceClockForFrame(dt);
+    engine::Director::getInstance()->mainLoop(dt);
+    return drawFrame(renderer, pixelsWide, pixelsHigh);
+}
+
+bool drawFrame(engine::GLRenderer& renderer, int pixelsWide, int pixelsHigh)
+{
     engine::Director* director = engine::Director::getInstance();
-    director->mainLoop(dt);
     if (!renderer.beginFrame(pixelsWide, pixelsHigh, director->getWinSize(), engine::Color4B(0, 0, 0, 255))) {
         return false;
     }
@@ -49,8 +141,17 @@ bool writeScreenshot(const engine::Image& frame, const std::string& path)
 void shutDownEngine()
 {
     engine::TouchDispatcher::getInstance()->cancelAllTouches();
-    // Scenes, caches, fonts and the sound backend go while the window and its GL context still live.
+    // Scenes, caches, fonts and the sound backend go while the window and its GL context still live;
+    // the reset also writes the preferences and puts the system clock and random draws back.
     engine::resetEngine();
+    RunState& state = runState();
+    state.clock.reset();
+    if (!state.temporaryDataDir.empty()) {
+        std::error_code problem;
+        std::filesystem::remove_all(state.temporaryDataDir, problem);
+        engine::FileUtils::getInstance()->setWritablePath({});
+        state.temporaryDataDir.clear();
+    }
 }
 
 } // namespace host

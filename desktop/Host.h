@@ -11,18 +11,31 @@
 
 namespace host {
 
-// Resource root (the given assets folder, else `defaultAssetsDir`), the PNG loader, the frame
-// size in pixels, and the sound device (SDL2_mixer, silent when it cannot open).
-void prepareEngine(const HostOptions& options, const std::string& defaultAssetsDir);
+// Resource root (the given assets folder, else `defaultAssetsDir`), the writable folder, the
+// clocks and seeds (see HostOptions::usesHostClock), the PNG loader, the frame size in pixels,
+// and the sound device (SDL2_mixer, silent when it cannot open). Answers false (logged) when the
+// temporary writable folder of a script run cannot be made.
+bool prepareEngine(const HostOptions& options, const std::string& defaultAssetsDir);
 
-// Advances the Director by `dt` seconds and draws the running scene into the bound framebuffer
-// of `pixelsWide` × `pixelsHigh`. False when drawing failed (no GL).
+// Moves the host's clock on for a frame of `dt` seconds (clock speed × dt); nothing when the run
+// reads the system clock. runFrame calls it; a script calls it for the frames the app is away.
+void advanceClockForFrame(float dt);
+// Time passes with no frame (both clocks move), as while the app is away.
+void passHostTime(double seconds);
+// Only the wall clock moves, as when a person sets the phone's clock.
+void jumpHostWallClock(double seconds);
+
+// Advances the clock and the Director by `dt` seconds and draws the running scene into the bound
+// framebuffer of `pixelsWide` × `pixelsHigh`. False when drawing failed (no GL).
 bool runFrame(engine::GLRenderer& renderer, float dt, int pixelsWide, int pixelsHigh);
+// Draws the running scene as it is now, advancing nothing (for pictures between frames).
+bool drawFrame(engine::GLRenderer& renderer, int pixelsWide, int pixelsHigh);
 
 // Writes a frame read back from GL; false (logged) when it cannot.
 bool writeScreenshot(const engine::Image& frame, const std::string& path);
 
-// Drops the scene, its textures and the sound device while the GL context still lives.
+// Drops the scene, its textures and the sound device while the GL context still lives, puts the
+// system clock back and removes a script run's temporary writable folder.
 void shutDownEngine();
 
 } // namespace host

@@ -21,12 +21,56 @@ bool parseCount(const std::string& text, long maximum, long& out)
     return true;
 }
 
+bool parseInteger(const std::string& text, long long minimum, long long maximum, long long& out)
+{
+    if (text.empty() || text[0] == '+') {
+        return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    long long value = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || value < minimum || value > maximum) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
 } // namespace
 
 const char* hostUsage()
 {
-    return "usage: quillstone77 [--size WxH] [--assets DIR] [--frames N] [--screenshot FILE.png] "
-           "[--headless]\n";
+    return "usage: quillstone77 [--size WxH] [--assets DIR] [--data-dir DIR] [--frames N] "
+           "[--screenshot FILE.png] [--script FILE] [--clock-speed X] [--clock-start SECONDS] [--seed N] "
+           "[--headless] [--help]\n";
+}
+
+const char* hostHelp()
+{
+    return "usage: quillstone77 [OPTIONS]\n"
+           "The game on the desktop: in a window playing the phone, or headless for pictures and scripts.\n"
+           "\n"
+           "  --size WxH           frame size in pixels (1 to 8192 each), 640x960 by default\n"
+           "  --assets DIR         the folder of the game's built assets\n"
+           "  --data-dir DIR       where the saved game and the preferences live; a script run\n"
+           "                       without it uses a fresh temporary folder, removed at the end\n"
+           "  --frames N           stop after N frames; headless: 60 by default\n"
+           "  --screenshot FILE    write the last frame as a PNG\n"
+           "  --script FILE        run the script FILE (one command a line), then stop:\n"
+           "                         wait SECONDS, tap X Y, hold X Y SECONDS,\n"
+           "                         drag X1 Y1 X2 Y2 SECONDS, clock +SECONDS, clock-jump +-SECONDS,\n"
+           "                         background, foreground, screenshot FILE.png, expect-text TEXT, quit\n"
+           "                       (design points, origin bottom-left; frames of exactly 1/60 s)\n"
+           "  --clock-speed X      every frame moves the game's clocks on by X/60 s (1 by default)\n"
+           "  --clock-start S      the wall clock at launch, seconds since 1970 (1700000000 by default)\n"
+           "  --seed N             the seed of the random generators (1 by default)\n"
+           "  --headless           no window: EGL on Mesa's surfaceless platform, offscreen\n"
+           "  --help               print this and exit\n"
+           "\n"
+           "A script run, or one given --clock-speed, --clock-start or --seed, reads the host's own\n"
+           "clock, which only frames and the script move, and repeats exactly from run to run.\n"
+           "Exit status: 0 done, 1 a failed expect-text or a run that could not go on, 2 a bad\n"
+           "command line or script (FILE:LINE: message on standard error).\n";
 }
 
 std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& arguments, std::string& error)
@@ -43,7 +87,10 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& argu
             return true;
         };
         std::string text;
-        if (argument == "--headless") {
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+            return options;
+        } else if (argument == "--headless") {
             options.headless = true;
         } else if (argument == "--size") {
             if (!value(text)) {
@@ -79,12 +126,65 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& argu
             if (!value(options.assetsDir)) {
                 return std::nullopt;
             }
+        } else if (argument == "--data-dir") {
+            if (!value(options.dataDir)) {
+                return std::nullopt;
+            }
+            if (options.dataDir.empty()) {
+                error = "--data-dir wants a folder";
+                return std::nullopt;
+            }
+        } else if (argument == "--script") {
+            if (!value(options.script)) {
+                return std::nullopt;
+            }
+            if (options.script.empty()) {
+                error = "--script wants a file name";
+                return std::nullopt;
+            }
+        } else if (argument == "--clock-speed") {
+            if (!value(text)) {
+                return std::nullopt;
+            }
+            errno = 0;
+            char* end = nullptr;
+            double speed = std::strtod(text.c_str(), &end);
+            if (text.empty() || errno != 0 || *end != '\0' || !(speed > 0 && speed <= 1e7)) {
+                error = "--clock-speed wants a number above 0 (up to 10000000), not \"" + text + "\"";
+                return std::nullopt;
+            }
+            options.clockSpeed = speed;
+        } else if (argument == "--clock-start") {
+            long long seconds = 0;
+            if (!value(text)) {
+                return std::nullopt;
+            }
+            if (!parseInteger(text, 0, 100'000'000'000LL, seconds)) {
+                error =
+                    "--clock-start wants whole seconds since 1970 (0 to 100000000000), not \"" + text + "\"";
+                return std::nullopt;
+            }
+            options.clockStart = seconds;
+        } else if (argument == "--seed") {
+            long long seed = 0;
+            if (!value(text)) {
+                return std::nullopt;
+            }
+            if (!parseInteger(text, 0, 2'147'483'647LL, seed)) {
+                error = "--seed wants a whole number from 0 to 2147483647, not \"" + text + "\"";
+                return std::nullopt;
+            }
+            options.seed = static_cast<long>(seed);
         } else {
             error = "unknown argument \"" + argument + "\"";
             return std::nullopt;
         }
     }
-    if (options.headless && options.frames == 0) {
+    if (!options.script.empty() && (options.frames != 0 || !options.screenshot.empty())) {
+        error = "--script runs until its end or quit and takes its own pictures: no --frames or --screenshot";
+        return std::nullopt;
+    }
+    if (options.headless && options.frames == 0 && options.script.empty()) {
         options.frames = HostOptions::kDefaultHeadlessFrames;
     }
     return options;

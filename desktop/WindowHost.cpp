@@ -1,6 +1,7 @@
 #include "WindowHost.h"
 
 #include "Host.h"
+#include "ScriptRunner.h"
 #include "engine/base/Log.h"
 #include "engine/draw/DrawingSetup.h"
 #include "engine/draw/GLContext.h"
@@ -114,9 +115,89 @@ private:
     bool m_inBackground = false;
 };
 
+// A script's frames in the window: exactly 1/60 s each whatever the real time, paced so that a
+// person watches them at their speed. The script alone moves the fingers and sends the app away,
+// so the mouse, the touch screen and the window's focus are not listened to meanwhile.
+class WindowStage : public ScriptStage {
+public:
+    WindowStage(Window& window, engine::GLRenderer& renderer)
+        : m_window(window), m_renderer(renderer), m_ticksPerSecond(SDL_GetPerformanceFrequency()),
+          m_frameStart(SDL_GetPerformanceCounter())
+    {
+    }
+
+    Step frame(float dt) override
+    {
+        if (!pumpEvents()) {
+            return Step::Closed;
+        }
+        int pixelsW = 0;
+        int pixelsH = 0;
+        SDL_GL_GetDrawableSize(m_window.get(), &pixelsW, &pixelsH);
+        if (!runFrame(m_renderer, dt, pixelsW, pixelsH)) {
+            return Step::Failed;
+        }
+        SDL_GL_SwapWindow(m_window.get());
+        pace();
+        return Step::Done;
+    }
+
+    Step idle(float /*dt*/) override
+    {
+        if (!pumpEvents()) {
+            return Step::Closed;
+        }
+        pace();
+        return Step::Done;
+    }
+
+    engine::Image picture() override
+    {
+        int pixelsW = 0;
+        int pixelsH = 0;
+        SDL_GL_GetDrawableSize(m_window.get(), &pixelsW, &pixelsH);
+        if (!drawFrame(m_renderer, pixelsW, pixelsH)) {
+            return {};
+        }
+        return m_renderer.readPixels(0, 0, pixelsW, pixelsH);
+    }
+
+private:
+    // False when the person closed the window.
+    bool pumpEvents()
+    {
+        SDL_Event event;
+        bool open = true;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT ||
+                (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+                open = false;
+            }
+        }
+        return open;
+    }
+
+    void pace()
+    {
+        double interval = engine::Director::getInstance()->getAnimationInterval();
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - m_frameStart) /
+                       static_cast<double>(m_ticksPerSecond);
+        if (spent < interval) {
+            SDL_Delay(static_cast<Uint32>((interval - spent) * 1000));
+        }
+        m_frameStart = SDL_GetPerformanceCounter();
+    }
+
+    Window& m_window;
+    engine::GLRenderer& m_renderer;
+    Uint64 m_ticksPerSecond;
+    Uint64 m_frameStart;
+};
+
 } // namespace
 
-int runInWindow(const HostOptions& options, engine::Application& app, const std::string& defaultAssetsDir)
+int runInWindow(const HostOptions& options, engine::Application& app, const std::string& defaultAssetsDir,
+                const Script* script)
 {
     Window window;
     if (!window.open(options.width, options.height)) {
@@ -128,7 +209,10 @@ int runInWindow(const HostOptions& options, engine::Application& app, const std:
     HostOptions sized = options;
     sized.width = pixelsW;
     sized.height = pixelsH;
-    prepareEngine(sized, defaultAssetsDir);
+    if (!prepareEngine(sized, defaultAssetsDir)) {
+        shutDownEngine();
+        return 1;
+    }
     if (!app.applicationDidFinishLaunching()) {
         engine::logError("window: the application did not launch");
         shutDownEngine();
@@ -136,6 +220,12 @@ int runInWindow(const HostOptions& options, engine::Application& app, const std:
     }
 
     engine::GLRenderer renderer;
+    if (script) {
+        WindowStage stage(window, renderer);
+        int status = runScript(*script, stage, app);
+        shutDownEngine();
+        return status;
+    }
     engine::TouchDispatcher* touches = engine::TouchDispatcher::getInstance();
     Lifecycle lifecycle(app);
     bool mouseDown = false;

@@ -4,13 +4,15 @@
 #pragma once
 
 #include "HostOptions.h"
+#include "Script.h"
 #include "engine/scene/Application.h"
 
 namespace host {
 
 // Opens the window, launches `app` and runs until the window closes (or `options.frames` frames
 // have been shown). Answers the process exit status; 1 with one log line when no window or GL
-// context can be made.
-int runInWindow(const HostOptions& options, engine::Application& app, const std::string& defaultAssetsDir);
+// context can be made. With a script, runs it instead (see runScript for its status) and closes.
+int runInWindow(const HostOptions& options, engine::Application& app, const std::string& defaultAssetsDir,
+                const Script* script = nullptr);
 
 } // namespace host

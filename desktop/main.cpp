@@ -3,6 +3,7 @@
 #include "DemoApplication.h"
 #include "HeadlessHost.h"
 #include "HostOptions.h"
+#include "Script.h"
 #include "WindowHost.h"
 
 #include <cstdio>
@@ -15,13 +16,28 @@ int main(int argc, char** argv)
     std::string error;
     std::optional<host::HostOptions> options = host::parseHostOptions(arguments, error);
     if (!options) {
-        std::fprintf(stderr, "quillstone77: %s\n%s", error.c_str(), host::hostUsage());
+        std::fprintf(stderr, "quillstone77: %s\n%s(--help tells what every flag does)\n", error.c_str(),
+                     host::hostUsage());
         return 2;
     }
+    if (options->help) {
+        std::fputs(host::hostHelp(), stdout);
+        return 0;
+    }
+    // The whole script is read and checked before the first frame.
+    std::optional<host::Script> script;
+    if (!options->script.empty()) {
+        script = host::loadScript(options->script, error);
+        if (!script) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+    }
+    const host::Script* commands = script ? &*script : nullptr;
     // Until the game's screens exist, the program shows the engine's demo.
     demo::DemoApplication app(QUILL_DEMO_ASSETS_DIR);
     if (options->headless) {
-        return host::runHeadless(*options, app, QUILL_DEFAULT_ASSETS_DIR);
+        return host::runHeadless(*options, app, QUILL_DEFAULT_ASSETS_DIR, commands);
     }
-    return host::runInWindow(*options, app, QUILL_DEFAULT_ASSETS_DIR);
+    return host::runInWindow(*options, app, QUILL_DEFAULT_ASSETS_DIR, commands);
 }

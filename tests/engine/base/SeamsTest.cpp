@@ -24,6 +24,42 @@ TEST(ClockTest, SecondsAndMillisecondsComeFromOneSource)
     EXPECT_GT(Clock::timeSeconds(), 1'700'000'000);
 }
 
+TEST(ClockTest, TimePassingMovesBothClocksAndSettingTheTimeOnlyTheWallClock)
+{
+    ManualClock clock(1'700'000'000, 500);
+    Clock::setSource(&clock);
+    EXPECT_EQ(Clock::monotonicMicroseconds(), 500'000'000);
+    clock.advanceMilliseconds(1500.4);
+    EXPECT_EQ(Clock::timeSeconds(), 1'700'000'001);
+    EXPECT_DOUBLE_EQ(Clock::monotonicMilliseconds(), 501'500.0);
+    // A person sets the clock back a day, then forward again, then to a fixed date: durations
+    // measured on the monotonic clock do not see it.
+    clock.jumpWallSeconds(-86'400);
+    EXPECT_EQ(Clock::timeSeconds(), 1'700'000'001 - 86'400);
+    clock.jumpWallSeconds(86'400);
+    clock.setSeconds(1'800'000'000);
+    EXPECT_EQ(Clock::timeSeconds(), 1'800'000'000);
+    EXPECT_DOUBLE_EQ(Clock::monotonicMilliseconds(), 501'500.0);
+    clock.advanceSeconds(2);
+    EXPECT_EQ(Clock::timeSeconds(), 1'800'000'002);
+    EXPECT_EQ(Clock::monotonicMicroseconds(), 503'500'400);
+    Clock::setSource(nullptr);
+}
+
+TEST(ClockTest, TheSystemMonotonicClockNeverGoesBack)
+{
+    Clock::setSource(nullptr);
+    std::int64_t previous = Clock::monotonicMicroseconds();
+    EXPECT_GT(previous, 0);
+    for (int i = 0; i < 1000; ++i) {
+        std::int64_t now = Clock::monotonicMicroseconds();
+        ASSERT_GE(now, previous);
+        previous = now;
+    }
+    // It is not the wall clock: that one reads more than fifty years since the epoch.
+    EXPECT_LT(Clock::monotonicMilliseconds(), Clock::milliseconds() / 2);
+}
+
 TEST(RandomTest, Lrand48MatchesTheCLibrarySequence)
 {
     // The same seed gives the same sequence as the C library's generator.
