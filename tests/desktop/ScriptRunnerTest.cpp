@@ -7,9 +7,9 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/files/FileUtils.h"
-#include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchInjector.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EngineReset.h"
 #include "engine/scene/Layer.h"
 #include "engine/text/LabelTTF.h"
 
@@ -90,8 +90,7 @@ protected:
     void SetUp() override
     {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        engine::Director::getInstance()->reset();
-        engine::TouchDispatcher::getInstance()->reset();
+        engine::resetEngine();
         m_options.script = "walk.txt";
         m_options.dataDir = m_data.path().string();
         m_options.width = 320;
@@ -100,7 +99,6 @@ protected:
     void TearDown() override
     {
         host::shutDownEngine();
-        engine::FileUtils::getInstance()->reset();
     }
 
     // Prepares the engine as the host does and runs a scene holding `layer`.
