@@ -75,7 +75,7 @@ std::string CommonFunction::getFormatTimerString(double seconds)
 
 float CommonFunction::getAngle(const engine::Point& from, const engine::Point& to)
 {
-    double dx = static_cast<double>(to.x) - from.x;
-    double dy = static_cast<double>(to.y) - from.y;
+    double dx = static_cast<double>(to.x) - static_cast<double>(from.x);
+    double dy = static_cast<double>(to.y) - static_cast<double>(from.y);
     return static_cast<float>(std::atan2(dx, dy) * 180.0 / std::numbers::pi);
 }
