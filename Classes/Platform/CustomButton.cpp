@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 
 namespace {
 
@@ -22,17 +23,26 @@ engine::RefPtr<CustomButton> build(const engine::RefPtr<engine::Sprite>& normal,
     return button;
 }
 
+// Whether the frame exists; one log line when it does not.
+bool haveFrame(const std::string& frameName)
+{
+    if (engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName)) {
+        return true;
+    }
+    engine::logError("CustomButton: no sprite frame %s", frameName.c_str());
+    return false;
+}
+
 } // namespace
 
 engine::RefPtr<CustomButton> CustomButton::create(const std::string& frameName, Callback selector,
                                                   Callback before, Callback after)
 {
-    engine::RefPtr<engine::Sprite> normal = engine::Sprite::createWithSpriteFrameName(frameName);
-    engine::RefPtr<engine::Sprite> selected = engine::Sprite::createWithSpriteFrameName(frameName);
-    if (!normal || !selected) {
-        engine::logError("CustomButton: no sprite frame %s", frameName.c_str());
+    if (!haveFrame(frameName)) {
         return nullptr;
     }
+    engine::RefPtr<engine::Sprite> normal = engine::Sprite::createWithSpriteFrameName(frameName);
+    engine::RefPtr<engine::Sprite> selected = engine::Sprite::createWithSpriteFrameName(frameName);
     selected->setColor(kPressedGrey);
     return build(normal, selected, nullptr, std::move(selector), std::move(before), std::move(after));
 }
@@ -41,11 +51,10 @@ engine::RefPtr<CustomButton> CustomButton::create(const std::string& normalFrame
                                                   const std::string& selectedFrame, Callback selector,
                                                   Callback before, Callback after)
 {
-    engine::RefPtr<engine::Sprite> normal = engine::Sprite::createWithSpriteFrameName(normalFrame);
-    if (!normal) {
-        engine::logError("CustomButton: no sprite frame %s", normalFrame.c_str());
+    if (!haveFrame(normalFrame)) {
         return nullptr;
     }
+    engine::RefPtr<engine::Sprite> normal = engine::Sprite::createWithSpriteFrameName(normalFrame);
     engine::RefPtr<engine::Sprite> selected = engine::Sprite::createWithSpriteFrameName(selectedFrame);
     engine::RefPtr<engine::Sprite> disabled = engine::Sprite::createWithSpriteFrameName(selectedFrame);
     return build(normal, selected, disabled, std::move(selector), std::move(before), std::move(after));

@@ -17,7 +17,7 @@ bool DesktopNativeInterface::callBool(const NativeCall& call)
 
 void DesktopNativeInterface::log(const std::string& line)
 {
-    engine::logDebug("NativeInterface: %s", line.c_str());
+    engine::logInfo("NativeInterface: %s", line.c_str());
 }
 
 } // namespace EngineExt

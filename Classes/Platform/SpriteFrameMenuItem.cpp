@@ -3,6 +3,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 
 namespace {
 
@@ -18,11 +19,11 @@ engine::RefPtr<SpriteFrameMenuItem> SpriteFrameMenuItem::create(const std::strin
                                                                 const std::string& disabledFrame,
                                                                 Callback selector)
 {
-    engine::RefPtr<engine::Sprite> normal = spriteOrNone(normalFrame);
-    if (!normal) {
+    if (!engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(normalFrame)) {
         engine::logError("SpriteFrameMenuItem: no sprite frame \"%s\"", normalFrame.c_str());
         return nullptr;
     }
+    engine::RefPtr<engine::Sprite> normal = spriteOrNone(normalFrame);
     engine::RefPtr<SpriteFrameMenuItem> item = engine::makeRef<SpriteFrameMenuItem>();
     if (!item->init(normal, spriteOrNone(selectedFrame), spriteOrNone(disabledFrame), std::move(selector))) {
         return nullptr;

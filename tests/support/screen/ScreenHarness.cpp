@@ -1,11 +1,13 @@
 #include "ScreenHarness.h"
 
+#include "Platform/GlobalParam.h"
+#include "Platform/VisibleRect.h"
 #include "engine/actions/AnimationCache.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
-#include "engine/draw/DrawingSetup.h"
 #include "engine/draw/GLRenderer.h"
+#include "engine/draw/GLTexture.h"
 #include "engine/draw/OffscreenContext.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/UserDefault.h"
@@ -21,6 +23,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 
 #ifndef QUILL_ASSETS_DIR
@@ -77,6 +80,25 @@ bool makeContext(int width, int height)
     return true;
 }
 
+// The atlases' pictures decoded once for the whole test program: the built resources do not change
+// while tests run, and decoding eight large atlases for every test would cost most of its time.
+void installSharedImageLoader()
+{
+    static std::map<std::string, engine::RefPtr<engine::Texture2D>> decoded;
+    engine::TextureCache::getInstance()->setLoader(
+        [](const std::string& fullPath) -> engine::RefPtr<engine::Texture2D> {
+            auto found = decoded.find(fullPath);
+            if (found != decoded.end()) {
+                return found->second;
+            }
+            engine::RefPtr<engine::Texture2D> texture = engine::GLTexture::createWithPngFile(fullPath);
+            if (texture) {
+                decoded.emplace(fullPath, texture);
+            }
+            return texture;
+        });
+}
+
 void resetEngine()
 {
     engine::TouchDispatcher::getInstance()->cancelAllTouches();
@@ -85,6 +107,9 @@ void resetEngine()
     engine::FileUtils::getInstance()->reset();
     engine::UserDefault::reset();
     engine::SimpleAudioEngine::getInstance()->setBackend(nullptr);
+    // The screens' own caches of the view and of the shared layout heights.
+    VisibleRect::reset();
+    GlobalParam::sharedInstance()->reset();
 }
 
 // The frame a sprite-like node shows: a sprite's own frame, or a menu item's normal image.
@@ -133,7 +158,7 @@ ScreenHarness::ScreenHarness(const ScreenOptions& options) : m_options(options)
     files->setResourceRoot(assetsDir().string());
     files->setSearchPaths({"iphonehd", "animation_data"});
     files->setWritablePath(m_writable.path().string());
-    engine::Drawing::installImageLoader();
+    installSharedImageLoader();
 
     engine::Director* director = engine::Director::getInstance();
     director->setAnimationInterval(kFrameTime);
@@ -157,7 +182,7 @@ ScreenHarness::ScreenHarness(const ScreenOptions& options) : m_options(options)
 
 ScreenHarness::~ScreenHarness()
 {
-    // GL objects of this harness's textures go with the textures; the context must be current.
+    // Textures and render targets released here free their GL objects: the context must be current.
     if (glState().context) {
         glState().context->makeCurrent();
     }
