@@ -351,9 +351,14 @@ bool ScreenHarness::isShown(const engine::Node* node)
     return true;
 }
 
+bool ScreenHarness::makeGLCurrent()
+{
+    return makeContext(m_options.pixelsWide, m_options.pixelsHigh);
+}
+
 engine::Image ScreenHarness::picture(engine::Color4B clear)
 {
-    if (!makeContext(m_options.pixelsWide, m_options.pixelsHigh)) {
+    if (!makeGLCurrent()) {
         ADD_FAILURE() << "no offscreen GL context (EGL on Mesa's surfaceless platform)";
         return engine::Image();
     }

@@ -90,6 +90,9 @@ public:
     // failure) when no GL context can be made. Only one context lives per process; it is made at
     // the first picture.
     engine::Image picture(engine::Color4B clear = engine::Color4B(0, 0, 0, 255));
+    // Makes the GL context current (making it the first time), for screens that draw off screen
+    // (captures, render textures) before the first picture. False when there is none.
+    bool makeGLCurrent();
     // The pixel under a design point (y up) of a picture of this harness's frame.
     engine::Color4B pixelAt(const engine::Image& picture, engine::Vec2 point) const;
     // Writes a picture as PNG; false (logged) on failure.
