@@ -1,7 +1,11 @@
 #include "ScreenHarness.h"
 
+#include "Logic/GameLogicManager.h"
+#include "Logic/ModelManager.h"
 #include "Platform/GlobalParam.h"
+#include "Platform/NativeInterface.h"
 #include "Platform/VisibleRect.h"
+#include "Storage/SavedGameStore.h"
 #include "engine/actions/AnimationCache.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Log.h"
@@ -99,8 +103,23 @@ void installSharedImageLoader()
         });
 }
 
+// The game's own singletons: the logic (stopped and dropped, with its background saves waited
+// for, so none writes into the next test's folder), the data tables and what the store knows.
+void resetGame()
+{
+    GameLogicManager::resetForTesting();
+    std::uint64_t taken = SavedGameStore::nextSequence();
+    SavedGameStore::noteFinished();
+    if (!SavedGameStore::waitForFinished(taken, 30.0)) {
+        ADD_FAILURE() << "a background save did not finish";
+    }
+    ModelManager::purgeManager();
+    SavedGameStore::forgetAll();
+}
+
 void resetEngine()
 {
+    resetGame();
     engine::TouchDispatcher::getInstance()->cancelAllTouches();
     engine::Director::getInstance()->reset();
     engine::FontCache::getInstance()->removeAllFonts();
@@ -154,6 +173,7 @@ bool walk(engine::Node* node, bool visibleOnly, const std::function<bool(engine:
 ScreenHarness::ScreenHarness(const ScreenOptions& options) : m_options(options)
 {
     resetEngine();
+    EngineExt::NativeInterface::setBackend(&m_native);
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setResourceRoot(assetsDir().string());
     files->setSearchPaths({"iphonehd", "animation_data"});
@@ -187,6 +207,7 @@ ScreenHarness::~ScreenHarness()
         glState().context->makeCurrent();
     }
     resetEngine();
+    EngineExt::NativeInterface::setBackend(nullptr);
 }
 
 std::filesystem::path ScreenHarness::assetsDir()

@@ -2,12 +2,15 @@
 // pixel portrait frame showing 320 design points across, content scale 2, the search paths
 // "iphonehd" and "animation_data" under the built resources, the game's atlases and font), with
 // frames stepped at 1/60 s, fingers at design points, look-ups of nodes by label text or sprite
-// frame name, and a headless picture (EGL on Mesa) when a test needs pixels.
+// frame name, and a headless picture (EGL on Mesa) when a test needs pixels. The game's
+// singletons (logic, data tables) start afresh, preferences and saves go to a temporary folder,
+// and calls into the platform shell are recorded.
 //
 // Usage: derive a test fixture from ScreenTest (or keep a ScreenHarness member), build the screen,
 // `show` it, step, tap, look.
 #pragma once
 
+#include "Platform/RecordingNativeInterface.h"
 #include "TestSupport.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
@@ -98,6 +101,9 @@ public:
     // Writes a picture as PNG; false (logged) on failure.
     static bool savePicture(const engine::Image& picture, const std::filesystem::path& path);
 
+    // Every call the screens made into the platform shell.
+    EngineExt::RecordingNativeInterface& native() { return m_native; }
+
     // Design points per pixel: the window width in points ÷ pixelsWide.
     float pointsPerPixel() const;
     const ScreenOptions& options() const { return m_options; }
@@ -106,6 +112,7 @@ private:
     ScreenOptions m_options;
     // Preferences and saved games of the test go here, never to the user's folder.
     TempDir m_writable;
+    EngineExt::RecordingNativeInterface m_native;
     bool m_atlasesLoaded = false;
 };
 
