@@ -250,9 +250,8 @@ public:
 
 class DeadLayerTest : public DialogBoxTest {
 protected:
-    DeadLayerTest() { EngineExt::NativeInterface::setBackend(&platform); }
-    ~DeadLayerTest() override { EngineExt::NativeInterface::setBackend(nullptr); }
-    EngineExt::RecordingNativeInterface platform;
+    DeadLayerTest() : platform(screen().native()) {}
+    EngineExt::RecordingNativeInterface& platform;
 };
 
 TEST_F(DeadLayerTest, ClaimsNoTouchSoTheFieldStillTakesTaps)
