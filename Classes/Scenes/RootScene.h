@@ -16,4 +16,12 @@ public:
 
     // Re-checks the music after the app comes back to the foreground.
     virtual void checkSound() {}
+    // The tab shown: 0 home, 1 gold, 2 summons, 3 settings.
+    int getPageIndex() const { return m_pageIndex; }
+    // Lock and unlock the tab bar (while a menu is open).
+    virtual void disableButton() {}
+    virtual void enableButton() {}
+
+private:
+    int m_pageIndex = 0;
 };
