@@ -1,11 +1,21 @@
-// Small helpers shared by every screen: random numbers, timer texts and angles. Every random draw
-// goes through engine::Random (arc4random and lrand48), so a seeded test sees fixed results.
+// Small helpers shared by every screen: random numbers, timer texts and angles, sound that honours
+// the player's preference, scale values and frame animations. Every random draw goes through
+// engine::Random (arc4random and lrand48), so a seeded test sees fixed results.
 #pragma once
 
+#include "engine/actions/Animate.h"
+#include "engine/actions/Animation.h"
 #include "engine/base/Array.h"
 #include "engine/base/Geometry.h"
 
+#include <ctime>
 #include <string>
+#include <vector>
+
+namespace engine {
+class MenuItemSprite;
+class Node;
+} // namespace engine
 
 class CommonFunction {
 public:
@@ -44,4 +54,42 @@ public:
     static void stopEffect(unsigned id);
     static void stopAllMyEffects();
     static void stopBackPlayMusic();
+
+    // ---- Scale values, the view and frame animations. Defined in CommonFunctionNodes.cpp. -------
+
+    // The game is laid out for one design size only: these are all 1.
+    static float getScaleRate() { return 1.0f; }
+    static float getAdjustRate() { return 1.0f; }
+    static float getScaleRateFill() { return 1.0f; }
+    static float getAdjustRateFill() { return 1.0f; }
+    static float getValueOnScale(float x) { return x * getAdjustRate(); }
+    // (window width ÷ design width, window height ÷ design height); the design size is 320 × 480
+    // when the window is taller than wide, else 480 × 320.
+    static engine::Vec2 getBGScaleRate();
+    // Points kept free at the bottom of the screen for the banner advert: 50, or 25 on the large
+    // tablet (as the application object reports the platform).
+    static float getAdHeight();
+    // Whether the window is taller than wide.
+    static bool isOrientationPortrait();
+
+    // Shows the named sprite frame on the node through a one-frame animation (1/60 s), whose last
+    // frame stays. Nothing happens for a null node, an empty name or a frame the cache lacks.
+    static void setNodeFrameName(engine::Node* node, const std::string& frameName);
+    // The same for the normal, selected and disabled images of a sprite menu item.
+    static void setNodeFrameName(engine::MenuItemSprite* item, const std::string& frameName);
+
+    // The frames `format` % i for i from `from` to `to` inclusive, counting down when to < from,
+    // each shown for `delay` seconds; the last frame stays when it ends. Names the sprite-frame
+    // cache lacks are left out (one log line each).
+    static engine::RefPtr<engine::Animation> createCCAnimation(const char* format, int from, int to,
+                                                               float delay);
+    static engine::RefPtr<engine::Animate> createCCAnimate(const char* format, int from, int to, float delay);
+    // The same from a list of frame names.
+    static engine::RefPtr<engine::Animation> createCCAnimation(const std::vector<std::string>& names,
+                                                               float delay);
+    static engine::RefPtr<engine::Animate> createCCAnimate(const std::vector<std::string>& names,
+                                                           float delay);
+
+    // The game's release: 9 September 2013, 00:00:00 local time.
+    static std::time_t getEntryReleaseDate();
 };

@@ -1,24 +1,41 @@
 #include "Platform/LocalNotification.h"
 
-#include "engine/base/Log.h"
+#include "Platform/NativeInterface.h"
+
+#include <utility>
+#include <vector>
 
 namespace {
 
-// The desktop has no notification service: each call is written to the log.
-class DesktopLocalNotification : public LocalNotificationBackend {
+// The platform's own reminders are calls into the app's shell like every other: they go through
+// the NativeInterface backend (logged on the desktop, made through JNI on the phone). A reminder
+// the shell cannot take is skipped without a word.
+class ShellLocalNotification : public LocalNotificationBackend {
 public:
     void show(const std::string& message, int delaySeconds, const std::string& key) override
     {
-        engine::logInfo("LocalNotification: show \"%s\" in %d s as \"%s\"", message.c_str(), delaySeconds,
-                        key.c_str());
+        send("showFelloLocalNotification", "(Ljava/lang/String;ILjava/lang/String;)V",
+             {message, delaySeconds, key});
     }
     void cancel(const std::string& key) override
     {
-        engine::logInfo("LocalNotification: cancel \"%s\"", key.c_str());
+        send("cancelFelloLocalNotification", "(Ljava/lang/String;)V", {key});
+    }
+
+private:
+    static void send(const char* method, const char* signature, std::vector<EngineExt::NativeArg> args)
+    {
+        EngineExt::NativeCall call;
+        call.entry = method;
+        call.method = method;
+        call.signature = signature;
+        call.args = std::move(args);
+        call.quietWhenMissing = true;
+        EngineExt::NativeInterface::call(std::move(call));
     }
 };
 
-DesktopLocalNotification g_desktop;
+ShellLocalNotification g_shell;
 LocalNotificationBackend* g_backend = nullptr;
 
 } // namespace
@@ -30,7 +47,7 @@ void LocalNotification::setBackend(LocalNotificationBackend* backend)
 
 LocalNotificationBackend* LocalNotification::getBackend()
 {
-    return g_backend ? g_backend : &g_desktop;
+    return g_backend ? g_backend : &g_shell;
 }
 
 void LocalNotification::showFelloLocalNotification(const std::string& message, int delaySeconds,

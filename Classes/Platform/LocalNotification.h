@@ -1,7 +1,8 @@
 // Reminders the device shows while the app is closed. Each is identified by a key: scheduling a
-// key again replaces it, cancelling a key that is not scheduled does nothing. The work is done by
-// a replaceable backend: the phone's bridge to the Java shell, or the desktop one, which only logs
-// each call with its arguments. Tests install a recorder. Main thread only.
+// key again replaces it, cancelling a key that is not scheduled does nothing. By default each
+// call goes to the app's shell through the NativeInterface backend (the phone's JNI bridge, or
+// the desktop one, which logs each call with its arguments). Tests may install a recorder here
+// instead. Main thread only.
 #pragma once
 
 #include <string>

@@ -45,7 +45,9 @@ public:
 
 class QuietNativeInterface : public EngineExt::NativeInterfaceBackend {
 public:
-    void showAdSplashDead() override {}
+    void call(const EngineExt::NativeCall&) override {}
+    bool callBool(const EngineExt::NativeCall&) override { return false; }
+    void log(const std::string&) override {}
 };
 
 // Everything the game rules reach for, set up for one run and put back afterwards: the clock, the

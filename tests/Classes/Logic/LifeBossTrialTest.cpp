@@ -190,9 +190,9 @@ TEST_F(LifeBossTrialTest, TheTrialCaveWinsItsRewardOrWipesOutTheParty)
             EXPECT_EQ(m_observer.events, (std::vector<std::string>{"Alive 0", "Speed 0"}));
             // The advert comes five seconds later.
             frames(1, 4.9f);
-            EXPECT_EQ(m_native.adverts, losses - 1);
+            EXPECT_EQ(m_native.adverts(), losses - 1);
             frames(1, 0.1f);
-            EXPECT_EQ(m_native.adverts, losses);
+            EXPECT_EQ(m_native.adverts(), losses);
             user()->increaseCoin(10000);
             ASSERT_TRUE(manager()->reviveByGold());
         }
@@ -218,7 +218,7 @@ TEST_F(LifeBossTrialTest, StoppingTheLogicCancelsThePendingAdvert)
     manager()->stopGameLogic();
     manager()->startGameLogic();
     frames(10, 1.0f);
-    EXPECT_EQ(m_native.adverts, 0);
+    EXPECT_EQ(m_native.adverts(), 0);
 }
 
 TEST_F(LifeBossTrialTest, RevivalByGoldOrItemAndTheDeathCountdown)

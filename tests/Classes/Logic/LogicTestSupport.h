@@ -6,6 +6,7 @@
 #include "Logic/ModelManager.h"
 #include "Platform/LocalNotification.h"
 #include "Platform/NativeInterface.h"
+#include "Platform/RecordingNativeInterface.h"
 #include "TestSupport.h"
 #include "engine/base/Clock.h"
 
@@ -67,10 +68,10 @@ public:
     std::vector<std::string> shown() const;
 };
 
-class RecordingNativeInterface : public EngineExt::NativeInterfaceBackend {
+// Counts the adverts shown after a wiped-out party.
+class RecordingNativeInterface : public EngineExt::RecordingNativeInterface {
 public:
-    int adverts = 0;
-    void showAdSplashDead() override { ++adverts; }
+    int adverts() const { return static_cast<int>(count("showAdSplashDead")); }
 };
 
 // A fresh world for each test: the clock stands at kStartSeconds, both generators are seeded, the

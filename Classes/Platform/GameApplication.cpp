@@ -1,0 +1,67 @@
+#include "Platform/GameApplication.h"
+
+#include "Logic/GameLogicManager.h"
+#include "Logic/UserDataModel.h"
+#include "Scenes/BattleScene.h"
+#include "Scenes/BeginGameScene.h"
+#include "Scenes/RootScene.h"
+#include "Storage/PrivateUserDefault.h"
+#include "engine/audio/SimpleAudioEngine.h"
+#include "engine/files/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+namespace {
+
+const char* const kAtlases[] = {"main_gameimage_character.plist", "main_gameimage_bg.plist",
+                                "main_gameimage_ui.plist",        "main_gameimage_item.plist",
+                                "main_gameimage_alchemy.plist",   "main_gameimage_back_boss.plist",
+                                "main_gameimage_back2.plist"};
+
+} // namespace
+
+bool GameApplication::applicationDidFinishLaunching()
+{
+    engine::Director* director = engine::Director::getInstance();
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60);
+    engine::Size frame = director->getFrameSize();
+    bool portrait = frame.width < frame.height;
+    engine::Size design = portrait ? engine::Size(320, 480) : engine::Size(480, 320);
+    director->setContentScaleFactor((portrait ? 960.0f : 640.0f) / design.height);
+    director->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::FixedWidth);
+    engine::FileUtils::getInstance()->setSearchPaths({"iphonehd", "animation_data"});
+    for (const char* atlas : kAtlases) {
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
+    }
+
+    GameLogicManager* logic = GameLogicManager::sharedManager();
+    logic->startGameLogic();
+    engine::RefPtr<engine::Scene> first;
+    if (PrivateUserDefault::getLastSceneIndex() == SceneIndex::None) {
+        first = BeginGameScene::create();
+    } else if (PrivateUserDefault::getBossType() == BossType::None) {
+        first = RootScene::scene();
+    } else {
+        first = BattleScene::scene(logic->getUserData()->getKilledBossLevel());
+    }
+    return first && director->runWithScene(first);
+}
+
+void GameApplication::applicationDidEnterBackground()
+{
+    GameLogicManager::sharedManager()->stopGameLogic();
+    engine::Director::getInstance()->stopAnimation();
+    engine::SimpleAudioEngine::getInstance()->pauseBackgroundMusic();
+    engine::SimpleAudioEngine::getInstance()->pauseAllEffects();
+}
+
+void GameApplication::applicationWillEnterForeground()
+{
+    engine::Director::getInstance()->startAnimation();
+    if (PrivateUserDefault::getSound()) {
+        engine::SimpleAudioEngine::getInstance()->resumeBackgroundMusic();
+        engine::SimpleAudioEngine::getInstance()->resumeAllEffects();
+    }
+    GameLogicManager::sharedManager()->startGameLogic();
+}

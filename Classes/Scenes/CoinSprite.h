@@ -1,0 +1,32 @@
+// A gold coin or a stone lying on the gold field. A stand-in until the screen is built: an empty figure whose
+// actions do nothing.
+#pragma once
+
+#include "Logic/GameKinds.h"
+#include "Scenes/GameObjectSprite.h"
+
+#include <cstdint>
+#include <string>
+
+class CoinSprite : public GameObjectSprite {
+public:
+    static engine::RefPtr<CoinSprite> create(std::int64_t value, CoinType type);
+    using GameObjectSprite::init;
+    virtual bool init(std::int64_t value, CoinType type);
+
+    virtual std::int64_t getValue() const { return m_value; }
+    virtual void setValue(std::int64_t value) { m_value = value; }
+    virtual CoinType getType() const { return m_type; }
+    virtual void setType(CoinType type) { m_type = type; }
+
+    virtual void appear();
+    virtual void disappear();
+    virtual void invisible();
+    virtual void changeType(CoinType type);
+    // The sprite frame that shows a coin or stone of that kind.
+    static std::string displayFrameNameForType(CoinType type);
+
+private:
+    std::int64_t m_value = 0;
+    CoinType m_type = CoinType::Gold;
+};
