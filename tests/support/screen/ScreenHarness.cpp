@@ -5,6 +5,7 @@
 #include "Platform/GlobalParam.h"
 #include "Platform/NativeInterface.h"
 #include "Platform/VisibleRect.h"
+#include "Scenes/GameScreensReset.h"
 #include "Storage/SavedGameStore.h"
 #include "engine/actions/AnimationCache.h"
 #include "engine/audio/SimpleAudioEngine.h"
@@ -103,32 +104,12 @@ void installSharedImageLoader()
         });
 }
 
-// The game's own singletons: the logic (stopped and dropped, with its background saves waited
-// for, so none writes into the next test's folder), the data tables and what the store knows.
-void resetGame()
-{
-    GameLogicManager::resetForTesting();
-    std::uint64_t taken = SavedGameStore::nextSequence();
-    SavedGameStore::noteFinished();
-    if (!SavedGameStore::waitForFinished(taken, 30.0)) {
-        ADD_FAILURE() << "a background save did not finish";
-    }
-    ModelManager::purgeManager();
-    SavedGameStore::forgetAll();
-}
-
+// The screens, the game's singletons and the engine, as in a fresh process; the saves still being
+// written in the background finish first, so none writes into the next test's folder.
 void resetEngine()
 {
-    resetGame();
     engine::TouchDispatcher::getInstance()->cancelAllTouches();
-    engine::Director::getInstance()->reset();
-    engine::FontCache::getInstance()->removeAllFonts();
-    engine::FileUtils::getInstance()->reset();
-    engine::UserDefault::reset();
-    engine::SimpleAudioEngine::getInstance()->setBackend(nullptr);
-    // The screens' own caches of the view and of the shared layout heights.
-    VisibleRect::reset();
-    GlobalParam::sharedInstance()->reset();
+    resetGameScreens();
 }
 
 // The frame a sprite-like node shows: a sprite's own frame, or a menu item's normal image.

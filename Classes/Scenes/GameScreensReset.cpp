@@ -1,0 +1,15 @@
+#include "Scenes/GameScreensReset.h"
+
+#include "Logic/GameRulesReset.h"
+#include "Menus/TableViewLayer.h"
+#include "Platform/GlobalParam.h"
+#include "Platform/VisibleRect.h"
+
+void resetGameScreens()
+{
+    // Screens first: they stop observing the logic before it goes.
+    TableViewLayer::reset();
+    VisibleRect::reset();
+    GlobalParam::sharedInstance()->reset();
+    resetGameRules();
+}
