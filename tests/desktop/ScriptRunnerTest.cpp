@@ -96,10 +96,7 @@ protected:
         m_options.width = 320;
         m_options.height = 480;
     }
-    void TearDown() override
-    {
-        host::shutDownEngine();
-    }
+    void TearDown() override { host::shutDownEngine(); }
 
     // Prepares the engine as the host does and runs a scene holding `layer`.
     void launch(engine::RefPtr<engine::Node> layer = nullptr)
