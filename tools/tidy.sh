@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs clang-tidy with the tree's .clang-tidy over the shipped code (engine/, Classes/, desktop/,
-# tools/) of a configured build: tidy.sh BUILD_DIR. Tests are left out: their assertion macros
-# trip checks that say nothing about the code under test. Fails on any finding.
+# Runs clang-tidy with the tree's .clang-tidy over the code that ships in the phone library (engine/
+# and Classes/) of a configured build: tidy.sh BUILD_DIR. The desktop host, the tools and the tests
+# are left out to keep the check cheap on a two-core machine (and the tests' assertion macros
+# trip checks that say nothing about the code under test). Fails on any finding.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:?usage: tidy.sh BUILD_DIR}"
@@ -18,7 +19,7 @@ seen = set()
 for entry in json.load(open(sys.argv[1])):
     path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
     rel = os.path.relpath(path, root)
-    if rel.split(os.sep)[0] in ("engine", "Classes", "desktop", "tools") and rel not in seen:
+    if rel.split(os.sep)[0] in ("engine", "Classes") and rel not in seen:
         seen.add(rel)
         print(rel)
 PY

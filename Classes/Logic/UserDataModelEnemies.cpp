@@ -179,7 +179,8 @@ void UserDataModel::appendRareEnemySchedule(std::int64_t fromSeconds)
         auto gap = static_cast<std::int64_t>(draw);
         sum += gap;
         char text[32];
-        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(fromSeconds + sum + gap));
+        const std::int64_t appearsAt = fromSeconds + sum + gap;
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(appearsAt));
         m_rareEnemyTime->addObject(engine::String::create(text));
     } while (sum < kGameLengthSeconds);
 }
