@@ -1,8 +1,9 @@
 // Counts the heap allocations of a test executable, for tests that prove a path allocates nothing.
 //
-// Including this header replaces the global operator new and delete of the whole executable, so
-// include it from exactly one source file of an executable that wants the count (and from no
-// shared library). The count covers every thread; read it around the code under test only.
+// Exactly one source file of such an executable defines QUILLTEST_COUNTING_ALLOCATOR before
+// including this header: that replaces the global operator new and delete of the whole executable
+// with counting ones. Other files of the executable include it plainly to read the count. The
+// count covers every thread; read it around the code under test only.
 #pragma once
 
 #include <atomic>
@@ -21,6 +22,7 @@ inline long long heapAllocations()
 
 } // namespace quilltest
 
+#ifdef QUILLTEST_COUNTING_ALLOCATOR
 // Not inlined: callers in this file would otherwise see free() given a pointer from operator new,
 // which the compiler rightly flags for ordinary code.
 __attribute__((noinline)) void* operator new(std::size_t size)
@@ -51,3 +53,4 @@ void operator delete[](void* memory, std::size_t) noexcept
 {
     std::free(memory);
 }
+#endif

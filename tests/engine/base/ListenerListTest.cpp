@@ -1,5 +1,6 @@
 #include "engine/base/ListenerList.h"
 
+#define QUILLTEST_COUNTING_ALLOCATOR // this executable counts its allocations
 #include "CountingAllocator.h"
 
 #include <functional>

@@ -1,5 +1,6 @@
 // The scheduler's frame as a whole: what it allocates, and call-backs whose destruction reaches
 // back into the scheduler. Its own executable, since it replaces operator new to count allocations.
+#define QUILLTEST_COUNTING_ALLOCATOR // this executable counts its allocations
 #include "CountingAllocator.h"
 #include "engine/scene/Scheduler.h"
 
