@@ -14,6 +14,10 @@
 // A steady list (nothing added or removed) walks without allocating, and a walk over a list whose
 // storage has room allocates nothing either, so per-frame walks cost no heap traffic.
 //
+// Elements that leave the list are destroyed only once the list is consistent again, outside any
+// walk and outside its own bookkeeping, so an element whose destructor changes the list (a timer's
+// call-back holding the last reference to a node that unschedules itself) is safe.
+//
 // Duplicates are refused through `operator==` on the element, so a pointer is registered at most
 // once and a struct element compares by whatever identifies it (a target, a key). Main thread
 // only: the list has no lock.
@@ -31,6 +35,8 @@ enum class ListenerTies { OlderFirst, NewerFirst };
 template <typename T> class ListenerList {
 public:
     explicit ListenerList(ListenerTies ties = ListenerTies::OlderFirst) : m_ties(ties) {}
+    // Empties the list first, so elements whose destructors reach back into it find it empty.
+    ~ListenerList() { clear(); }
     ListenerList(const ListenerList&) = delete;
     ListenerList& operator=(const ListenerList&) = delete;
 
@@ -97,7 +103,7 @@ public:
     // whether it stopped (a swallowed touch, say).
     template <typename Visit> bool forEachUntil(Visit&& visit)
     {
-        WalkGuard guard(*this);
+        Hold walk(*this);
         // m_entries does not grow or shrink during a walk (newcomers wait in m_pending), so
         // indices and references stay valid however the listeners change the list.
         const std::size_t count = m_entries.size();
@@ -127,6 +133,55 @@ public:
         return const_cast<ListenerList*>(this)->find(std::forward<Pred>(pred));
     }
 
+    // How many live elements (newcomers included) `pred` answers true for.
+    template <typename Pred> std::size_t countIf(Pred&& pred) const
+    {
+        std::size_t count = 0;
+        for (const auto* list : {&m_entries, &m_pending}) {
+            for (const Entry& entry : *list) {
+                if (entry.live && pred(entry.value)) {
+                    ++count;
+                }
+            }
+        }
+        return count;
+    }
+
+    // Whether `element`, a reference a walk or `find` handed out, is still registered: false once
+    // it was removed, even when an equal element was added again since (that one is another entry).
+    bool isLive(const T& element) const
+    {
+        for (const auto* list : {&m_entries, &m_pending}) {
+            for (const Entry& entry : *list) {
+                if (&entry.value == &element) {
+                    return entry.live;
+                }
+            }
+        }
+        return false;
+    }
+
+    // Holds the list as a walk does, without visiting anything: while the returned guard lives,
+    // removals leave tombstones and additions wait for its end. For users whose one "event" is
+    // several walks (a touch delivered finger by finger, a frame of updates then timers), so that
+    // what is added anywhere during the event is first heard from the next event.
+    class Hold {
+    public:
+        explicit Hold(ListenerList& list) : m_list(list) { ++m_list.m_walking; }
+        ~Hold()
+        {
+            if (--m_list.m_walking == 0) {
+                m_list.settle();
+            }
+        }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        ListenerList& m_list;
+    };
+    [[nodiscard]] Hold hold() { return Hold(*this); }
+
     bool contains(const T& value) const { return findLive(value) != nullptr; }
     // Live elements, newcomers of a running walk included.
     std::size_t size() const { return m_liveCount; }
@@ -138,22 +193,6 @@ private:
         T value;
         int order;
         bool live;
-    };
-
-    class WalkGuard {
-    public:
-        explicit WalkGuard(ListenerList& list) : m_list(list) { ++m_list.m_walking; }
-        ~WalkGuard()
-        {
-            if (--m_list.m_walking == 0) {
-                m_list.settle();
-            }
-        }
-        WalkGuard(const WalkGuard&) = delete;
-        WalkGuard& operator=(const WalkGuard&) = delete;
-
-    private:
-        ListenerList& m_list;
     };
 
     const T* findLive(const T& value) const
@@ -179,11 +218,20 @@ private:
         m_entries.insert(at, std::move(entry));
     }
 
-    // Drops tombstones and merges newcomers, once nothing walks the list.
+    // Drops tombstones and merges newcomers, once nothing walks the list. The values of dropped
+    // entries are moved aside first and destroyed last, when the list is consistent: a destructor
+    // may then add or remove elements (even settling the list again) like any other caller.
     void settle()
     {
         if (m_hasTombstones) {
             m_hasTombstones = false;
+            for (auto* list : {&m_entries, &m_pending}) {
+                for (Entry& entry : *list) {
+                    if (!entry.live) {
+                        m_dropped.push_back(std::move(entry.value));
+                    }
+                }
+            }
             m_entries.erase(
                 std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.live; }),
                 m_entries.end());
@@ -197,11 +245,19 @@ private:
             }
             m_pending.clear();
         }
+        // One at a time from the back, each out of the vector before it is destroyed, so that a
+        // destructor that settles the list again drains the rest without double destruction.
+        while (!m_dropped.empty()) {
+            [[maybe_unused]] T gone = std::move(m_dropped.back());
+            m_dropped.pop_back();
+        }
     }
 
     std::vector<Entry> m_entries;
     // Added during a walk; merged into m_entries when the outermost walk ends.
     std::vector<Entry> m_pending;
+    // Values of removed entries waiting to be destroyed at the end of `settle`.
+    std::vector<T> m_dropped;
     ListenerTies m_ties;
     std::size_t m_liveCount = 0;
     int m_walking = 0;

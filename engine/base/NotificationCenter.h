@@ -3,16 +3,16 @@
 //
 // A callback may add or remove observers (itself included) while a post is running: a post
 // delivers to the observers subscribed when it began and skips any that were removed meanwhile;
-// observers added during a post first hear the next one.
+// observers added during a post first hear the next one (the first to start after this post has
+// ended, not one posted from inside it). Posting allocates nothing.
 #pragma once
 
+#include "engine/base/ListenerList.h"
 #include "engine/base/Ref.h"
 
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace engine {
 
@@ -45,12 +45,13 @@ private:
         void* target;
         std::string name;
         Callback callback;
-        bool active = true;
+        // A subscription is a target and a name.
+        bool operator==(const Observer& other) const { return target == other.target && name == other.name; }
     };
 
-    // Shared with the posts that are walking them, so a removed entry stays valid (and marked
-    // inactive) until those posts end.
-    std::vector<std::shared_ptr<Observer>> m_observers;
+    // Every subscription, in subscription order. A post walks them all and calls those of its
+    // name; a removed one stays as a skipped tombstone (its call-back alive) until the posts end.
+    ListenerList<Observer> m_observers;
 };
 
 } // namespace engine

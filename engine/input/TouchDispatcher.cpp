@@ -7,21 +7,15 @@
 
 namespace engine {
 
-struct TouchDispatcher::Handler {
-    TargetedTouchDelegate* targeted = nullptr;
-    StandardTouchDelegate* standard = nullptr;
-    // The handler as a reference-counted object, when it is one: kept alive during delivery.
-    Ref* object = nullptr;
-    int priority = 0;
-    bool swallows = false;
-    // Set when unregistered, so that a delivery already under way skips it.
-    bool removed = false;
-    // Identifiers of the fingers this targeted handler claimed.
-    std::vector<int> claimed;
+bool TouchDispatcher::Handler::claims(int id) const
+{
+    return std::find(claimed.begin(), claimed.end(), id) != claimed.end();
+}
 
-    bool claims(int id) const { return std::find(claimed.begin(), claimed.end(), id) != claimed.end(); }
-    void unclaim(int id) { claimed.erase(std::remove(claimed.begin(), claimed.end(), id), claimed.end()); }
-};
+void TouchDispatcher::Handler::unclaim(int id)
+{
+    claimed.erase(std::remove(claimed.begin(), claimed.end(), id), claimed.end());
+}
 
 TargetedTouchDelegate::~TargetedTouchDelegate()
 {
@@ -40,107 +34,54 @@ TouchDispatcher* TouchDispatcher::getInstance()
     return instance;
 }
 
-void TouchDispatcher::insertByPriority(HandlerList& list, std::shared_ptr<Handler> handler)
-{
-    // Before the first handler of the same or a higher value: the newest of equals goes first.
-    auto at = std::find_if(list.begin(), list.end(), [&](const std::shared_ptr<Handler>& h) {
-        return h->priority >= handler->priority;
-    });
-    list.insert(at, std::move(handler));
-}
-
-std::shared_ptr<TouchDispatcher::Handler>
-TouchDispatcher::findTargeted(const TargetedTouchDelegate* delegate) const
-{
-    for (const auto& h : m_targeted) {
-        if (h->targeted == delegate) {
-            return h;
-        }
-    }
-    return nullptr;
-}
-
-std::shared_ptr<TouchDispatcher::Handler>
-TouchDispatcher::findStandard(const StandardTouchDelegate* delegate) const
-{
-    for (const auto& h : m_standard) {
-        if (h->standard == delegate) {
-            return h;
-        }
-    }
-    return nullptr;
-}
-
 bool TouchDispatcher::addTargetedDelegate(TargetedTouchDelegate* delegate, int priority, bool swallowsTouches)
 {
-    if (!delegate || findTargeted(delegate)) {
+    if (!delegate) {
         return false;
     }
-    auto handler = std::make_shared<Handler>();
-    handler->targeted = delegate;
-    handler->object = dynamic_cast<Ref*>(delegate);
-    handler->priority = priority;
-    handler->swallows = swallowsTouches;
-    insertByPriority(m_targeted, std::move(handler));
-    return true;
+    Handler handler;
+    handler.targeted = delegate;
+    handler.object = dynamic_cast<Ref*>(delegate);
+    handler.swallows = swallowsTouches;
+    return m_targeted.add(std::move(handler), priority);
 }
 
 bool TouchDispatcher::addStandardDelegate(StandardTouchDelegate* delegate, int priority)
 {
-    if (!delegate || findStandard(delegate)) {
+    if (!delegate) {
         return false;
     }
-    auto handler = std::make_shared<Handler>();
-    handler->standard = delegate;
-    handler->object = dynamic_cast<Ref*>(delegate);
-    handler->priority = priority;
-    insertByPriority(m_standard, std::move(handler));
-    return true;
+    Handler handler;
+    handler.standard = delegate;
+    handler.object = dynamic_cast<Ref*>(delegate);
+    return m_standard.add(std::move(handler), priority);
 }
 
 bool TouchDispatcher::removeDelegate(TargetedTouchDelegate* delegate)
 {
-    auto handler = findTargeted(delegate);
-    if (!handler) {
-        return false;
-    }
-    // A delivery under way holds its own copy of the list; the flag makes it skip this handler.
-    handler->removed = true;
-    m_targeted.erase(std::find(m_targeted.begin(), m_targeted.end(), handler));
-    return true;
+    // A delivery under way skips the handler from now on (it stays as a tombstone until then).
+    return delegate && m_targeted.removeIf([&](const Handler& h) { return h.targeted == delegate; }) > 0;
 }
 
 bool TouchDispatcher::removeDelegate(StandardTouchDelegate* delegate)
 {
-    auto handler = findStandard(delegate);
-    if (!handler) {
-        return false;
-    }
-    handler->removed = true;
-    m_standard.erase(std::find(m_standard.begin(), m_standard.end(), handler));
-    return true;
+    return delegate && m_standard.removeIf([&](const Handler& h) { return h.standard == delegate; }) > 0;
 }
 
 void TouchDispatcher::removeAllDelegates()
 {
-    for (const auto& h : m_targeted) {
-        h->removed = true;
-    }
-    for (const auto& h : m_standard) {
-        h->removed = true;
-    }
     m_targeted.clear();
     m_standard.clear();
 }
 
 bool TouchDispatcher::isRegistered(const TargetedTouchDelegate* delegate) const
 {
-    return findTargeted(delegate) != nullptr;
+    return delegate && m_targeted.find([&](const Handler& h) { return h.targeted == delegate; });
 }
 
 bool TouchDispatcher::isRegistered(const StandardTouchDelegate* delegate) const
 {
-    return findStandard(delegate) != nullptr;
+    return delegate && m_standard.find([&](const Handler& h) { return h.standard == delegate; });
 }
 
 TouchDispatcher::ActiveTouch* TouchDispatcher::findActive(int id)
@@ -289,91 +230,90 @@ void TouchDispatcher::dispatchTouches(TouchPhase phase, const std::vector<Design
 
 void TouchDispatcher::deliver(TouchPhase phase, const std::vector<Touch*>& touches)
 {
-    // Copies: handlers may register and unregister others (or themselves) while they are called.
-    HandlerList targeted = m_targeted;
-    HandlerList standard = m_standard;
-    std::vector<RefPtr<Ref>> keepAlive;
-    keepAlive.reserve(targeted.size() + standard.size());
-    for (const auto& h : targeted) {
-        if (h->object) {
-            keepAlive.emplace_back(h->object);
+    // Every handler that is an object stays alive until the event is delivered, whoever lets go
+    // of it meanwhile.
+    const std::size_t keepAliveBase = m_keepAlive.size();
+    auto keep = [this](Handler& h) {
+        if (h.object) {
+            m_keepAlive.emplace_back(h.object);
         }
-    }
-    for (const auto& h : standard) {
-        if (h->object) {
-            keepAlive.emplace_back(h->object);
-        }
-    }
+    };
+    m_targeted.forEach(keep);
+    m_standard.forEach(keep);
     ++m_dispatchDepth;
+    {
+        // The event is several walks (one per finger, then the standard handlers): held as one,
+        // so a handler added anywhere in it first hears the next event.
+        auto holdTargeted = m_targeted.hold();
+        auto holdStandard = m_standard.hold();
 
-    std::vector<Touch*> unswallowed;
-    for (Touch* touch : touches) {
-        const int id = touch->getID();
-        bool swallowed = false;
-        if (phase == TouchPhase::Began) {
-            for (const auto& h : targeted) {
-                if (h->removed) {
-                    continue;
-                }
-                bool claimed = h->targeted->onTouchBegan(touch);
-                if (claimed) {
+        std::vector<Touch*> unswallowed;
+        for (Touch* touch : touches) {
+            const int id = touch->getID();
+            bool swallowed = false;
+            if (phase == TouchPhase::Began) {
+                swallowed = m_targeted.forEachUntil([&](Handler& h) {
+                    if (!h.targeted->onTouchBegan(touch)) {
+                        return false;
+                    }
                     // A handler that unregistered itself while answering (a screen that closes
                     // when touched) is not followed, but the finger it took does not fall through
                     // to what lay beneath.
-                    if (!h->removed) {
-                        h->claimed.push_back(id);
+                    if (m_targeted.isLive(h)) {
+                        h.claimed.push_back(id);
                     }
-                    if (h->swallows) {
-                        swallowed = true;
-                        if (ActiveTouch* active = findActive(id); active && active->touch.get() == touch) {
-                            active->swallowed = true;
-                        }
+                    if (!h.swallows) {
+                        return false;
+                    }
+                    if (ActiveTouch* active = findActive(id); active && active->touch.get() == touch) {
+                        active->swallowed = true;
+                    }
+                    return true;
+                });
+            } else {
+                ActiveTouch* active = findActive(id);
+                swallowed = !active || active->touch.get() != touch || active->swallowed;
+                m_targeted.forEach([&](Handler& h) {
+                    if (!h.claims(id)) {
+                        return;
+                    }
+                    switch (phase) {
+                    case TouchPhase::Moved: h.targeted->onTouchMoved(touch); break;
+                    case TouchPhase::Ended:
+                        h.unclaim(id);
+                        h.targeted->onTouchEnded(touch);
                         break;
+                    case TouchPhase::Cancelled:
+                        h.unclaim(id);
+                        h.targeted->onTouchCancelled(touch);
+                        break;
+                    case TouchPhase::Began: break;
                     }
-                }
+                });
             }
-        } else {
-            ActiveTouch* active = findActive(id);
-            swallowed = !active || active->touch.get() != touch || active->swallowed;
-            for (const auto& h : targeted) {
-                if (h->removed || !h->claims(id)) {
-                    continue;
-                }
+            if (!swallowed) {
+                unswallowed.push_back(touch);
+            }
+        }
+
+        if (!unswallowed.empty()) {
+            m_standard.forEach([&](Handler& h) {
                 switch (phase) {
-                case TouchPhase::Moved: h->targeted->onTouchMoved(touch); break;
-                case TouchPhase::Ended:
-                    h->unclaim(id);
-                    h->targeted->onTouchEnded(touch);
-                    break;
-                case TouchPhase::Cancelled:
-                    h->unclaim(id);
-                    h->targeted->onTouchCancelled(touch);
-                    break;
-                case TouchPhase::Began: break;
+                case TouchPhase::Began: h.standard->onTouchesBegan(unswallowed); break;
+                case TouchPhase::Moved: h.standard->onTouchesMoved(unswallowed); break;
+                case TouchPhase::Ended: h.standard->onTouchesEnded(unswallowed); break;
+                case TouchPhase::Cancelled: h.standard->onTouchesCancelled(unswallowed); break;
                 }
-            }
-        }
-        if (!swallowed) {
-            unswallowed.push_back(touch);
+            });
         }
     }
-
-    if (!unswallowed.empty()) {
-        for (const auto& h : standard) {
-            if (h->removed) {
-                continue;
-            }
-            switch (phase) {
-            case TouchPhase::Began: h->standard->onTouchesBegan(unswallowed); break;
-            case TouchPhase::Moved: h->standard->onTouchesMoved(unswallowed); break;
-            case TouchPhase::Ended: h->standard->onTouchesEnded(unswallowed); break;
-            case TouchPhase::Cancelled: h->standard->onTouchesCancelled(unswallowed); break;
-            }
-        }
-    }
-
     --m_dispatchDepth;
-    // `keepAlive` goes last: a handler whose last owner let go during the event is freed here.
+    // Last: a handler whose last owner let go during the event is freed here. One at a time, each
+    // out of the stack before it is released, since its destructor may start another event.
+    while (m_keepAlive.size() > keepAliveBase) {
+        RefPtr<Ref> last = std::move(m_keepAlive.back());
+        m_keepAlive.pop_back();
+    }
 }
 
 void TouchDispatcher::cancelAllTouches()

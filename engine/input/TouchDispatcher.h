@@ -8,8 +8,10 @@
 //
 // Changing the handlers while an event is being delivered is safe: a handler removed during an
 // event gets no further calls from that event, a handler added during an event first hears the
-// next one, and every handler that is a reference-counted object is kept alive until the event
-// has been delivered (so a box may remove itself, and lose its last owner, in its own handler).
+// next one (the first that starts after the event was delivered: not one a handler starts from
+// inside it, such as a cancellation), and every handler that is a reference-counted object is
+// kept alive until the event has been delivered (so a box may remove itself, and lose its last
+// owner, in its own handler). An event's walks allocate nothing for the handler lists.
 //
 // The host reports fingers in window pixels (y down); they reach the handlers in design points
 // (y up) through the Director's conversion. Tests may report design points directly (see
@@ -17,12 +19,12 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "engine/base/ListenerList.h"
 #include "engine/base/Ref.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDelegate.h"
 
 #include <cstddef>
-#include <memory>
 #include <vector>
 
 namespace engine {
@@ -91,23 +93,39 @@ private:
     TouchDispatcher() = default;
     ~TouchDispatcher() = default;
 
-    struct Handler;
+    struct Handler {
+        TargetedTouchDelegate* targeted = nullptr;
+        StandardTouchDelegate* standard = nullptr;
+        // The handler as a reference-counted object, when it is one: kept alive during delivery.
+        Ref* object = nullptr;
+        bool swallows = false;
+        // Identifiers of the fingers this targeted handler claimed.
+        std::vector<int> claimed;
+
+        // A delegate is registered at most once.
+        bool operator==(const Handler& other) const
+        {
+            return targeted == other.targeted && standard == other.standard;
+        }
+        bool claims(int id) const;
+        void unclaim(int id);
+    };
     struct ActiveTouch {
         RefPtr<Touch> touch;
         // Claimed by a swallowing handler when it began: no later handler may see it.
         bool swallowed = false;
     };
-    using HandlerList = std::vector<std::shared_ptr<Handler>>;
 
-    static void insertByPriority(HandlerList& list, std::shared_ptr<Handler> handler);
-    std::shared_ptr<Handler> findTargeted(const TargetedTouchDelegate* delegate) const;
-    std::shared_ptr<Handler> findStandard(const StandardTouchDelegate* delegate) const;
     ActiveTouch* findActive(int id);
 
     void deliver(TouchPhase phase, const std::vector<Touch*>& touches);
 
-    HandlerList m_targeted;
-    HandlerList m_standard;
+    // By priority; among equals the later registration first.
+    ListenerList<Handler> m_targeted{ListenerTies::NewerFirst};
+    ListenerList<Handler> m_standard{ListenerTies::NewerFirst};
+    // The handlers that are objects, retained for the events being delivered (a stack: a nested
+    // event pushes its own on top and pops them when it is done).
+    std::vector<RefPtr<Ref>> m_keepAlive;
     std::vector<ActiveTouch> m_activeTouches;
     // Fingers that landed while dispatch was off: their later reports are dropped quietly.
     std::vector<int> m_ignoredTouches;

@@ -74,8 +74,22 @@ bool Node::addChild(const RefPtr<Node>& child, int zOrder)
     return addChild(child, zOrder, child ? child->m_tag : kInvalidTag);
 }
 
+bool Node::refusedWhileDrawing(const char* change) const
+{
+    if (m_drawingChildren == 0) {
+        return false;
+    }
+    logError("Node: refused to %s while the node's children are being drawn (tag %d); defer the change "
+             "to an action or a scheduled call-back",
+             change, m_tag);
+    return true;
+}
+
 bool Node::addChild(const RefPtr<Node>& child, int zOrder, int tag)
 {
+    if (refusedWhileDrawing("add a child")) {
+        return false;
+    }
     if (!child) {
         logError("Node: refused to add a null child");
         return false;
@@ -137,6 +151,9 @@ void Node::reorderChild(Node* child, int zOrder)
         logWarning("Node: reorderChild given a node that is not a child");
         return;
     }
+    if (refusedWhileDrawing("re-order a child")) {
+        return;
+    }
     auto it = findChild(child);
     RefPtr<Node> keep = *it;
     m_children.erase(it);
@@ -179,7 +196,7 @@ void Node::detachChild(Node* child, bool cleanup)
 
 bool Node::removeChild(Node* child, bool cleanup)
 {
-    if (!child || child->m_parent != this) {
+    if (!child || child->m_parent != this || refusedWhileDrawing("remove a child")) {
         return false;
     }
     detachChild(child, cleanup);
@@ -189,7 +206,7 @@ bool Node::removeChild(Node* child, bool cleanup)
 bool Node::removeChildByTag(int tag, bool cleanup)
 {
     Node* child = getChildByTag(tag);
-    if (!child) {
+    if (!child || refusedWhileDrawing("remove a child")) {
         return false;
     }
     detachChild(child, cleanup);
@@ -205,6 +222,9 @@ void Node::removeFromParentAndCleanup(bool cleanup)
 
 void Node::removeAllChildrenWithCleanup(bool cleanup)
 {
+    if (m_children.empty() || refusedWhileDrawing("remove all children")) {
+        return;
+    }
     RefPtr<Node> keepSelf(this);
     std::vector<RefPtr<Node>> children = m_children;
     for (const RefPtr<Node>& child : children) {
@@ -539,12 +559,9 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld)
         return;
     }
     AffineTransform nodeToWorld = parentToWorld.concat(getNodeToParentTransform());
-    if (m_children.empty()) {
-        draw(renderer, nodeToWorld);
-        return;
-    }
-    // Indices rather than iterators: even a draw that (wrongly) changes the tree cannot make this
-    // loop read freed memory.
+    // The children cannot change while they are drawn (changes are refused), so the walk needs no
+    // copy; a removal would otherwise free a child the walk is still in.
+    ++m_drawingChildren;
     std::size_t i = 0;
     for (; i < m_children.size() && m_children[i]->m_zOrder < 0; ++i) {
         m_children[i]->visit(renderer, nodeToWorld);
@@ -553,6 +570,7 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld)
     for (; i < m_children.size(); ++i) {
         m_children[i]->visit(renderer, nodeToWorld);
     }
+    --m_drawingChildren;
 }
 
 void Node::draw(Renderer& renderer, const AffineTransform& nodeToWorld)

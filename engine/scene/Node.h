@@ -15,6 +15,12 @@
 // a running parent runs the child's `onEnter()` and then its `onEnterTransitionDidFinish()` at
 // once; removing it runs `onExitTransitionDidStart()` and `onExit()`, then `cleanup()` when asked.
 // Subclasses that override a lifecycle step call the base.
+//
+// Drawing does not change the tree: while a node's children are being drawn (from its `visit`,
+// its own `draw` included) adding, removing or re-ordering its children is refused with one log
+// line, and nothing changes. A draw that wants such a change defers it to an action or a
+// scheduled call-back, which run in the frame's update. The lifecycle steps (enter, exit,
+// transitions) may change the tree freely.
 #pragma once
 
 #include "engine/base/Geometry.h"
@@ -50,7 +56,7 @@ public:
     // ---- Children -------------------------------------------------------------------------
 
     // Refused (false, one log line, nothing changes) for a null child, a child that already has a
-    // parent, the node itself or one of its ancestors.
+    // parent, the node itself or one of its ancestors, and while the node's children are drawn.
     bool addChild(const RefPtr<Node>& child);
     bool addChild(const RefPtr<Node>& child, int zOrder);
     bool addChild(const RefPtr<Node>& child, int zOrder, int tag);
@@ -62,10 +68,11 @@ public:
     Node* getParent() const { return m_parent; }
 
     // Gives the child a new z-order; it then comes after the other children of that z-order.
+    // Refused (logged) while the node's children are drawn.
     void reorderChild(Node* child, int zOrder);
 
-    // Answers false when `child` is not a child of this node. With `cleanup` the child's (and its
-    // descendants') actions and timers are stopped.
+    // Answers false when `child` is not a child of this node, or (logged) while the node's children
+    // are drawn. With `cleanup` the child's (and its descendants') actions and timers are stopped.
     bool removeChild(Node* child, bool cleanup = true);
     // Removes the first child with the tag.
     bool removeChildByTag(int tag, bool cleanup = true);
@@ -268,6 +275,8 @@ private:
     std::vector<RefPtr<Node>>::iterator findChild(const Node* child);
     void detachChild(Node* child, bool cleanup);
     void markTransformDirty() { m_transformDirty = true; }
+    // True, with one log line naming `change`, while this node's children are being drawn.
+    bool refusedWhileDrawing(const char* change) const;
 
     Node* m_parent = nullptr;
     std::vector<RefPtr<Node>> m_children;
@@ -296,6 +305,9 @@ private:
     bool m_cascadeColor = false;
 
     bool m_running = false;
+    // Depth of the draw walks over this node's children under way (a render texture may draw a
+    // node from inside another node's draw).
+    int m_drawingChildren = 0;
 };
 
 } // namespace engine

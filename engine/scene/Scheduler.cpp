@@ -28,10 +28,8 @@ struct Scheduler::TargetState {
 struct Scheduler::UpdateEntry {
     const void* target = nullptr;
     int priority = 0;
-    std::uint64_t sequence = 0;
     Callback callback;
     std::shared_ptr<TargetState> state;
-    bool removed = false;
 };
 
 struct Scheduler::Timer {
@@ -48,7 +46,6 @@ struct Scheduler::Timer {
     // Time since the previous firing, handed to the call-back.
     double sinceLastFiring = 0;
     bool delayDone = false;
-    bool removed = false;
 };
 
 Scheduler::Scheduler() = default;
@@ -91,39 +88,6 @@ void Scheduler::dropStateIfUnused(const void* target)
     }
 }
 
-void Scheduler::removeUpdateEntry(const std::shared_ptr<UpdateEntry>& entry)
-{
-    entry->removed = true;
-    if (m_updating) {
-        m_needsCompaction = true;
-        return;
-    }
-    auto it = std::find(m_updates.begin(), m_updates.end(), entry);
-    if (it != m_updates.end()) {
-        m_updates.erase(it);
-    }
-}
-
-void Scheduler::removeTimer(const std::shared_ptr<Timer>& timer)
-{
-    timer->removed = true;
-    if (m_updating) {
-        m_needsCompaction = true;
-        return;
-    }
-    auto it = std::find(m_timers.begin(), m_timers.end(), timer);
-    if (it != m_timers.end()) {
-        m_timers.erase(it);
-    }
-}
-
-void Scheduler::compact()
-{
-    std::erase_if(m_updates, [](const std::shared_ptr<UpdateEntry>& e) { return e->removed; });
-    std::erase_if(m_timers, [](const std::shared_ptr<Timer>& t) { return t->removed; });
-    m_needsCompaction = false;
-}
-
 void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Callback callback)
 {
     if (!target || !callback) {
@@ -132,21 +96,17 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Ca
     }
     std::shared_ptr<TargetState> state = stateFor(target, paused);
     if (state->update) {
-        removeUpdateEntry(state->update);
+        m_updates.remove(state->update);
         state->update.reset();
     }
     auto entry = std::make_shared<UpdateEntry>();
     entry->target = target;
     entry->priority = priority;
-    entry->sequence = m_nextSequence++;
     entry->callback = std::move(callback);
     entry->state = state;
     state->update = entry;
-    // After every live entry of the same or a lower priority: equal priorities keep their order.
-    auto position =
-        std::upper_bound(m_updates.begin(), m_updates.end(), priority,
-                         [](int p, const std::shared_ptr<UpdateEntry>& e) { return p < e->priority; });
-    m_updates.insert(position, std::move(entry));
+    // The list keeps equal priorities in the order they were scheduled.
+    m_updates.add(std::move(entry), priority);
 }
 
 void Scheduler::unscheduleUpdate(const void* target)
@@ -155,7 +115,7 @@ void Scheduler::unscheduleUpdate(const void* target)
     if (!state || !state->update) {
         return;
     }
-    removeUpdateEntry(state->update);
+    m_updates.remove(state->update);
     state->update.reset();
     dropStateIfUnused(target);
 }
@@ -179,7 +139,7 @@ bool Scheduler::schedule(const void* target, const std::string& key, Callback ca
     std::shared_ptr<TargetState> state = stateFor(target, paused);
     for (auto it = state->timers.begin(); it != state->timers.end(); ++it) {
         if ((*it)->key == key) {
-            removeTimer(*it);
+            m_timers.remove(*it);
             state->timers.erase(it);
             break;
         }
@@ -194,7 +154,7 @@ bool Scheduler::schedule(const void* target, const std::string& key, Callback ca
     timer->repeat = repeat;
     timer->delayDone = timer->delay <= 0;
     state->timers.push_back(timer);
-    m_timers.push_back(std::move(timer));
+    m_timers.add(std::move(timer));
     return true;
 }
 
@@ -206,7 +166,7 @@ bool Scheduler::unschedule(const void* target, const std::string& key)
     }
     for (auto it = state->timers.begin(); it != state->timers.end(); ++it) {
         if ((*it)->key == key) {
-            removeTimer(*it);
+            m_timers.remove(*it);
             state->timers.erase(it);
             dropStateIfUnused(target);
             return true;
@@ -232,11 +192,11 @@ void Scheduler::unscheduleAllForTarget(const void* target)
         return;
     }
     if (state->update) {
-        removeUpdateEntry(state->update);
+        m_updates.remove(state->update);
         state->update.reset();
     }
     for (const std::shared_ptr<Timer>& timer : state->timers) {
-        removeTimer(timer);
+        m_timers.remove(timer);
     }
     state->timers.clear();
     dropStateIfUnused(target);
@@ -291,15 +251,12 @@ bool Scheduler::isTargetPaused(const void* target) const
 
 std::size_t Scheduler::getTimerCount() const
 {
-    return static_cast<std::size_t>(std::count_if(
-        m_timers.begin(), m_timers.end(), [](const std::shared_ptr<Timer>& t) { return !t->removed; }));
+    return m_timers.size();
 }
 
 std::size_t Scheduler::getUpdateCount() const
 {
-    return static_cast<std::size_t>(
-        std::count_if(m_updates.begin(), m_updates.end(),
-                      [](const std::shared_ptr<UpdateEntry>& e) { return !e->removed; }));
+    return m_updates.size();
 }
 
 void Scheduler::update(float dt)
@@ -312,49 +269,52 @@ void Scheduler::update(float dt)
         dt = 0;
     }
     m_updating = true;
-
-    // Snapshots: what is scheduled during this frame waits for the next one, and an entry stays
-    // alive (its call-back included) while it runs even if it is removed meanwhile.
-    std::vector<std::shared_ptr<UpdateEntry>> updates = m_updates;
-    for (const std::shared_ptr<UpdateEntry>& entry : updates) {
-        if (!entry->removed && !entry->state->paused) {
-            entry->callback(dt);
-        }
+    {
+        // Updates scheduled by any call-back of this frame wait for the next one, so the update
+        // list is held over both phases. Timers scheduled by an update join this frame's timer
+        // phase (the game's timing relies on it); those scheduled by a timer wait, as the timer
+        // walk holds its list. Removed entries stay as skipped tombstones until the walks end,
+        // which keeps a running call-back alive even if it unschedules itself.
+        auto holdUpdates = m_updates.hold();
+        m_updates.forEach([dt](std::shared_ptr<UpdateEntry>& entry) {
+            if (!entry->state->paused) {
+                entry->callback(dt);
+            }
+        });
+        m_timers.forEach([this, dt](std::shared_ptr<Timer>& timer) {
+            if (!timer->state->paused) {
+                fire(*timer, static_cast<double>(dt));
+            }
+        });
     }
-
-    std::vector<std::shared_ptr<Timer>> timers = m_timers;
-    for (const std::shared_ptr<Timer>& timer : timers) {
-        if (timer->removed || timer->state->paused) {
-            continue;
-        }
-        timer->elapsed += dt;
-        timer->sinceLastFiring += dt;
-        double due = timer->delayDone ? timer->interval : timer->delay;
-        if (timer->elapsed + kTimeTolerance < due) {
-            continue;
-        }
-        timer->elapsed = std::max(0.0, timer->elapsed - due);
-        timer->delayDone = true;
-        // At most one firing per frame: keep the phase, drop whole intervals this frame skipped.
-        if (timer->interval <= 0) {
-            timer->elapsed = 0;
-        } else if (timer->elapsed + kTimeTolerance >= timer->interval) {
-            timer->elapsed = std::fmod(timer->elapsed, timer->interval);
-        }
-        float sinceLast = static_cast<float>(timer->sinceLastFiring);
-        timer->sinceLastFiring = 0;
-        ++timer->timesFired;
-        if (timer->repeat != kRepeatForever && timer->timesFired > timer->repeat) {
-            // The last firing: gone before the call, so the call-back may schedule its key again.
-            unschedule(timer->target, timer->key);
-        }
-        timer->callback(sinceLast);
-    }
-
     m_updating = false;
-    if (m_needsCompaction) {
-        compact();
+}
+
+void Scheduler::fire(Timer& timer, double dt)
+{
+    timer.elapsed += dt;
+    timer.sinceLastFiring += dt;
+    double due = timer.delayDone ? timer.interval : timer.delay;
+    if (timer.elapsed + kTimeTolerance < due) {
+        return;
     }
+    timer.elapsed = std::max(0.0, timer.elapsed - due);
+    timer.delayDone = true;
+    // At most one firing per frame: keep the phase, drop whole intervals this frame skipped.
+    if (timer.interval <= 0) {
+        timer.elapsed = 0;
+    } else if (timer.elapsed + kTimeTolerance >= timer.interval) {
+        timer.elapsed = std::fmod(timer.elapsed, timer.interval);
+    }
+    float sinceLast = static_cast<float>(timer.sinceLastFiring);
+    timer.sinceLastFiring = 0;
+    ++timer.timesFired;
+    if (timer.repeat != kRepeatForever && timer.timesFired > timer.repeat) {
+        // The last firing: gone before the call, so the call-back may schedule its key again. The
+        // list's tombstone keeps the timer (and the call-back) alive until the frame ends.
+        unschedule(timer.target, timer.key);
+    }
+    timer.callback(sinceLast);
 }
 
 } // namespace engine

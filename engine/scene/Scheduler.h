@@ -32,11 +32,17 @@
 //
 // Re-entrancy: call-backs may schedule, unschedule, pause and resume anything, and may destroy their
 // own target (whose destructor unschedules it). Removed entries never run again, even later in
-// the same frame; entries added during `update` first run in the next one. A call-back object is
-// kept alive until it returns, even when it unschedules itself.
+// the same frame. An entry added while its own phase runs first runs in the next frame; a timer
+// scheduled by a per-frame update (or by an action the action manager steps) is already in this
+// frame's timer phase, and this frame's time counts towards it. A call-back object is kept alive
+// until it returns, even when it unschedules itself.
+//
+// A frame in which nothing is scheduled or unscheduled allocates nothing.
 //
 // Main thread only.
 #pragma once
+
+#include "engine/base/ListenerList.h"
 
 #include <climits>
 #include <cstdint>
@@ -104,18 +110,14 @@ private:
     std::shared_ptr<TargetState> stateFor(const void* target, bool pausedIfNew);
     TargetState* findState(const void* target) const;
     void dropStateIfUnused(const void* target);
-    void removeUpdateEntry(const std::shared_ptr<UpdateEntry>& entry);
-    void removeTimer(const std::shared_ptr<Timer>& timer);
-    void compact();
+    void fire(Timer& timer, double dt);
 
     std::unordered_map<const void*, std::shared_ptr<TargetState>> m_targets;
-    // Sorted by (priority, scheduling order).
-    std::vector<std::shared_ptr<UpdateEntry>> m_updates;
-    // In scheduling order.
-    std::vector<std::shared_ptr<Timer>> m_timers;
-    std::uint64_t m_nextSequence = 0;
+    // By priority, equal priorities in scheduling order.
+    ListenerList<std::shared_ptr<UpdateEntry>> m_updates;
+    // In scheduling order (all under one key).
+    ListenerList<std::shared_ptr<Timer>> m_timers;
     bool m_updating = false;
-    bool m_needsCompaction = false;
 };
 
 } // namespace engine

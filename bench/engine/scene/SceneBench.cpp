@@ -1,6 +1,7 @@
 // Per-frame cost of the scene graph on a battlefield-sized tree: drawing (visit and sprite quads),
 // stepping the scheduler, and the pooled-sprite churn of adding and removing children of a running
-// layer. Prints `name: value` lines (nanoseconds).
+// layer. Prints `name: value` lines (nanoseconds), and the heap allocations of steady scheduler
+// frames (global operator new is replaced by a counting one) beside the updates those frames ran.
 #include "BenchSmoke.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
@@ -9,10 +10,48 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
+
+// ---- Counting allocator -------------------------------------------------------------------------
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size ? size : 1)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept
+{
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
 
 namespace {
 
@@ -82,9 +121,10 @@ int main()
     std::printf("draw_frame_750_sprites_ns: %.0f\n", drawNs);
     std::printf("draw_per_sprite_ns: %.1f\n", drawNs / 750);
 
-    // 300 per-frame updates and 200 timers of mixed intervals.
+    // 300 every-frame timers, 200 timers of mixed intervals and 100 per-frame node updates.
     std::vector<engine::RefPtr<engine::Node>> owners;
     long calls = 0;
+    long updates = 0;
     for (int i = 0; i < 500; ++i) {
         engine::RefPtr<engine::Node> node = engine::Node::create();
         scene->addChild(node);
@@ -95,6 +135,20 @@ int main()
         }
         owners.push_back(node);
     }
+    class Updating : public engine::Node {
+    public:
+        explicit Updating(long* counter) : m_counter(counter) {}
+        void update(float) override { ++*m_counter; }
+
+    private:
+        long* m_counter;
+    };
+    for (int i = 0; i < 100; ++i) {
+        engine::RefPtr<engine::Node> node = engine::makeRef<Updating>(&updates);
+        scene->addChild(node);
+        node->scheduleUpdateWithPriority(i % 3);
+        owners.push_back(node);
+    }
     const int kSchedulerFrames = bench::count(5000, 5);
     start = Steady::now();
     for (int f = 0; f < kSchedulerFrames; ++f) {
@@ -102,6 +156,22 @@ int main()
     }
     std::printf("main_loop_500_scheduled_ns: %.0f\n",
                 nanosecondsPer(Steady::now() - start, kSchedulerFrames));
+
+    // The same frames again, counting heap allocations: the scheduler copies nothing per frame.
+    // The work done is printed beside the count, so a zero cannot come from frames doing nothing.
+    constexpr int kCountedFrames = 600;
+    const long callsBefore = calls;
+    const long updatesBefore = updates;
+    const long long allocationsBefore = g_allocations.load();
+    for (int f = 0; f < kCountedFrames; ++f) {
+        director->mainLoop(1.0f / 60);
+    }
+    const long long steadyAllocations = g_allocations.load() - allocationsBefore;
+    // All the allocations of the counted frames, not an average that could round a few down to 0.
+    std::printf("scheduler_steady_frame_allocations: %lld\n", steadyAllocations);
+    std::printf("scheduler_steady_frames: %d\n", kCountedFrames);
+    std::printf("scheduler_steady_updates_run: %ld\n", updates - updatesBefore);
+    std::printf("scheduler_steady_timer_firings: %ld\n", calls - callsBefore);
 
     // Pool churn: a sprite taken from a pool, shown on a running layer, then removed again.
     std::vector<engine::RefPtr<engine::Sprite>> pool;
@@ -117,6 +187,8 @@ int main()
     }
     std::printf("add_remove_child_running_ns: %.0f\n", nanosecondsPer(Steady::now() - start, kChurn));
 
-    std::printf("checksum: %.0f\n", renderer.checksum + static_cast<double>(calls + renderer.quadCount));
+    std::printf("checksum: %.0f\n",
+                renderer.checksum +
+                    static_cast<double>(calls + updates + static_cast<long>(renderer.quadCount)));
     return 0;
 }
