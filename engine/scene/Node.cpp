@@ -111,7 +111,7 @@ bool Node::addChild(const RefPtr<Node>& child, int zOrder, int tag)
     insertChild(child);
     if (m_running) {
         // Keep the child while its enter steps run: they may remove it again.
-        RefPtr<Node> keep = child;
+        RefPtr<Node> keep(child.get());
         child->onEnter();
         if (child->m_parent == this && m_running) {
             child->onEnterTransitionDidFinish();
