@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <sys/time.h>
+#include <time.h>
 
 namespace engine::Clock {
 namespace {
@@ -37,6 +38,21 @@ double milliseconds()
     // Whole milliseconds of the fraction: the sub-millisecond part is dropped on purpose.
     const std::int64_t wholeMillis = rest / 1000;
     return static_cast<double>(seconds) * 1000.0 + static_cast<double>(wholeMillis);
+}
+
+std::int64_t monotonicMicroseconds()
+{
+    if (ClockSource* source = g_source.load()) {
+        return source->monotonicMicroseconds();
+    }
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+}
+
+double monotonicMilliseconds()
+{
+    return static_cast<double>(monotonicMicroseconds()) / 1000.0;
 }
 
 } // namespace engine::Clock

@@ -24,6 +24,26 @@ TEST(ClockTest, SecondsAndMillisecondsComeFromOneSource)
     EXPECT_GT(Clock::timeSeconds(), 1'700'000'000);
 }
 
+TEST(ClockTest, TimePassingMovesBothReadingsAClockChangeOnlyTheWallClock)
+{
+    ManualClock clock(1'000);
+    Clock::setSource(&clock);
+    double monotonic = Clock::monotonicMilliseconds();
+    clock.advanceSeconds(2.5);
+    EXPECT_EQ(Clock::timeSeconds(), 1'002);
+    EXPECT_DOUBLE_EQ(Clock::monotonicMilliseconds() - monotonic, 2'500.0);
+    clock.jumpWallSeconds(-86'400);
+    clock.setSeconds(5);
+    EXPECT_EQ(Clock::timeSeconds(), 5);
+    EXPECT_DOUBLE_EQ(Clock::monotonicMilliseconds() - monotonic, 2'500.0);
+    clock.advanceMilliseconds(20);
+    EXPECT_EQ(Clock::monotonicMicroseconds(), 2'520'000);
+    Clock::setSource(nullptr);
+    // The system's monotonic clock never goes back.
+    std::int64_t first = Clock::monotonicMicroseconds();
+    EXPECT_GE(Clock::monotonicMicroseconds(), first);
+}
+
 TEST(RandomTest, Lrand48MatchesTheCLibrarySequence)
 {
     // The same seed gives the same sequence as the C library's generator.
