@@ -6,6 +6,7 @@
 #include "Logic/GameLogicManagerShared.h"
 #include "Logic/ModelManager.h"
 #include "Platform/NativeInterface.h"
+#include "Storage/SavedGameStore.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Clock.h"
@@ -13,6 +14,7 @@
 #include "engine/base/Random.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 using gamelogic::kSecondsPerDay;
 using gamelogic::rareTimeSeconds;
@@ -113,6 +115,12 @@ void GameLogicManager::lazyLoadUserData()
     if (m_userData) {
         return;
     }
+    std::string message;
+    if (!UserDataModel::claimSaveFolder(kSaveFileName, message)) {
+        // Two instances on one folder would overwrite each other's progress.
+        engine::logError("%s; this instance exits rather than play on the same files", message.c_str());
+        std::exit(kSecondInstanceExitCode);
+    }
     m_userData = UserDataModel::createFromFile(kSaveFileName);
     if (!m_userData) {
         m_userData = UserDataModel::createDefault();
@@ -189,6 +197,8 @@ void GameLogicManager::stopGameLogic()
             saveUserData(false);
         }
     }
+    // Going to the background or quitting: a save still on the saving thread lands first.
+    SavedGameStore::waitForSaves();
     if (isRunning()) {
         onExit();
     }

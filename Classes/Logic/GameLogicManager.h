@@ -24,6 +24,8 @@ class GameLogicManager : public engine::Node {
 public:
     // The name of the saved game in the writable folder (the file adds ".bin").
     static constexpr const char* kSaveFileName = "user-data.dat";
+    // The exit status of an instance that found another one using its data folder.
+    static constexpr int kSecondInstanceExitCode = 3;
     // Taps counted at most.
     static constexpr int kMaxTapCount = 20;
 

@@ -67,12 +67,16 @@ public:
     engine::RefPtr<engine::Dictionary> toDictionary() const;
     // The record; for a save it may share records kept from the previous save (never to be changed).
     engine::RefPtr<engine::Dictionary> buildRecord(bool forSaving) const;
-    // Writes the saved file. In the background: answers whether the writing thread was started.
-    // In the foreground: writes at once and answers whether the file now holds it (a failure is logged).
+    // Writes the saved file. In the background: hands the record to the saving thread and answers
+    // true (a failure there is logged). In the foreground: writes at once and answers whether the
+    // file now holds it (a failure is logged).
     bool saveToFile(const std::string& name, bool inBackground);
-    // Body of the background save thread; takes a heap copy of the save (a SavedGameStore::Save*:
-    // text, path and place in the order of saves) and frees it.
+    // Writes one save under the save lock, as the saving thread does; takes a heap copy of the save
+    // (a SavedGameStore::Save*: text, path and place in the order of saves) and frees it.
     static void* saveToFileThread(void* textCopy);
+    // Takes the lock of the folder of the saved file `name` for this process; false, with a sentence
+    // naming the other process in `message`, when another instance holds it.
+    static bool claimSaveFolder(const std::string& name, std::string& message);
     // The one process-wide lock held by every write of the saved file and by resetData().
     static std::mutex& saveMutex();
 

@@ -18,7 +18,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <pthread.h>
 
 using engine::Array;
 using engine::Dictionary;
@@ -256,9 +255,7 @@ RefPtr<Dictionary> UserItemModel::toDictionary() const
 
 std::mutex& UserDataModel::saveMutex()
 {
-    // Never destroyed: a detached save thread may still hold it while the process exits.
-    static std::mutex* mutex = new std::mutex;
-    return *mutex;
+    return SavedGameStore::saveMutex();
 }
 
 RefPtr<Dictionary> UserDataModel::toDictionary() const
@@ -565,39 +562,30 @@ bool UserDataModel::init(engine::Dictionary* dictionary)
 
 bool UserDataModel::saveToFile(const std::string& name, bool inBackground)
 {
-    auto save = std::make_unique<SavedGameStore::Save>();
-    save->path = savedFilePath(name);
+    SavedGameStore::Save save;
+    save.path = savedFilePath(name);
     // The record is only turned into text here, so it may share the records kept from the last save.
-    save->text = JSONUtils::JSONStringFromParamsDictionary(buildRecord(true).get());
+    save.text = JSONUtils::JSONStringFromParamsDictionary(buildRecord(true).get());
     m_savedSoldierRecords.finishSave();
     m_savedCoinRecords.finishSave();
     m_savedEnemyRecords.finishSave();
-    save->sequence = SavedGameStore::nextSequence();
-    save->game = m_startTime;
+    save.sequence = SavedGameStore::nextSequence();
+    save.game = m_startTime;
 
     if (!inBackground) {
+        // A background save still waiting holds an older record: this one replaces it.
+        SavedGameStore::dropPending();
         std::lock_guard<std::mutex> lock(saveMutex());
-        return SavedGameStore::write(*save);
+        return SavedGameStore::write(save);
     }
-
-    pthread_attr_t attributes;
-    if (pthread_attr_init(&attributes) != 0) {
-        engine::logError("saved game not written: no thread attributes");
-        SavedGameStore::noteFinished();
-        return false;
-    }
-    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-    pthread_t thread;
-    SavedGameStore::Save* job = save.release();
-    int error = pthread_create(&thread, &attributes, &UserDataModel::saveToFileThread, job);
-    pthread_attr_destroy(&attributes);
-    if (error != 0) {
-        delete job;
-        engine::logError("saved game not written: the saving thread could not start (error %d)", error);
-        SavedGameStore::noteFinished();
-        return false;
-    }
+    // The saving thread enciphers and writes; the main thread's part ends here.
+    SavedGameStore::submit(std::move(save));
     return true;
+}
+
+bool UserDataModel::claimSaveFolder(const std::string& name, std::string& message)
+{
+    return SavedGameStore::claimFolderOf(savedFilePath(name), message);
 }
 
 void* UserDataModel::saveToFileThread(void* textCopy)

@@ -2,8 +2,10 @@
 #include "Storage/Cryptor.h"
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <functional>
+#include <sys/resource.h>
 
 using namespace engine;
 using recordsamples::makeRecord;
@@ -337,9 +339,13 @@ TEST_F(RecordTest, SavesInBothModesAndLoadsTheSameState)
 
     EXPECT_EQ(UserDataModel::createFromFile("user-data.dat"), nullptr) << "no file yet";
     ASSERT_TRUE(model->saveToFile("user-data.dat", false));
-    // The file is the enciphered JSON text and nothing else.
-    EXPECT_EQ(Cryptor::decryptAES128FromFile(SavedGameStore::getPassword(), savedPath().c_str()), expected);
-    EXPECT_EQ(fs::file_size(savedPath()), 16 * ((expected.size() + 15) / 16));
+    // The file is the enciphered JSON text, opened by its digest, and nothing else.
+    std::string sealed = SavedGameStore::seal(expected);
+    EXPECT_EQ(sealed.substr(0, 11), "{\"sha256\":\"");
+    EXPECT_EQ(sealed.substr(11, 64), Cryptor::sha256Hex(expected));
+    EXPECT_EQ(sealed.substr(11 + 64), "\"," + expected.substr(1));
+    EXPECT_EQ(Cryptor::decryptAES128FromFile(SavedGameStore::getPassword(), savedPath().c_str()), sealed);
+    EXPECT_EQ(fs::file_size(savedPath()), 16 * ((sealed.size() + 15) / 16));
     auto loaded = UserDataModel::createFromFile("user-data.dat");
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(JSONUtils::JSONStringFromParamsDictionary(loaded->toDictionary()), expected);
@@ -355,7 +361,7 @@ TEST_F(RecordTest, SavesInBothModesAndLoadsTheSameState)
     // The save it replaced is kept beside it.
     EXPECT_EQ(Cryptor::decryptAES128FromFile(SavedGameStore::getPassword(),
                                              SavedGameStore::getPreviousPath(savedPath()).c_str()),
-              expected);
+              sealed);
 }
 
 TEST_F(RecordTest, EverySaveWritesTheStateOfItsMomentWhateverChangedSinceTheLastOne)
@@ -398,7 +404,7 @@ TEST_F(RecordTest, EverySaveWritesTheStateOfItsMomentWhateverChangedSinceTheLast
     for (const auto& [name, change] : changes) {
         SCOPED_TRACE(name);
         change();
-        std::string expected = current();
+        std::string expected = SavedGameStore::seal(current());
         EXPECT_EQ(savedText(), expected);
         EXPECT_EQ(savedText(), expected) << "saved twice in a row";
     }
@@ -457,8 +463,13 @@ TEST_F(RecordTest, AFailedSaveIsLoggedAndTheNextSaveSucceeds)
     ASSERT_NE(model, nullptr);
     ASSERT_TRUE(model->saveToFile("user-data.dat", false));
     std::string before = quilltest::readFile(savedPath());
-    // A folder where the temporary file would go makes the write fail.
-    fs::create_directory(savedPath() + ".tmp");
+    // A file size limit (as a full disk would) makes the write fail part way.
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    rlimit small = limit;
+    small.rlim_cur = 64;
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     model->addEXP(1);
     {
         quilltest::LogCapture log;
@@ -466,7 +477,8 @@ TEST_F(RecordTest, AFailedSaveIsLoggedAndTheNextSaveSucceeds)
         EXPECT_EQ(log.count(), 1u);
         EXPECT_EQ(quilltest::readFile(savedPath()), before);
     }
-    fs::remove(savedPath() + ".tmp");
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousHandler);
     ASSERT_TRUE(model->saveToFile("user-data.dat", false));
     EXPECT_EQ(UserDataModel::createFromFile("user-data.dat")->getEXP(), 1235.56789);
 }
