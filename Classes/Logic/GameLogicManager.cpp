@@ -151,6 +151,7 @@ void GameLogicManager::startGameLogic()
     onEnter();
     lazyLoadUserData();
     double nowMs = engine::Clock::milliseconds();
+    m_frameMonotonicMs = engine::Clock::monotonicMilliseconds();
     if (m_userData->isGameStarted()) {
         std::int64_t now = engine::Clock::timeSeconds();
         m_userData->updateBaseIncreaseEXPSpeed();
@@ -227,6 +228,7 @@ bool GameLogicManager::startNewGame()
         return false;
     }
     m_userData->startCalculate(engine::Clock::timeSeconds(), engine::Clock::milliseconds());
+    m_frameMonotonicMs = engine::Clock::monotonicMilliseconds();
     reportNewCoin(m_userData->getCoin(), 0);
     reportNewEXP(m_userData->getEXP());
     reportNewEXPSpeed(m_userData->getExpSpeedOnline());
@@ -258,6 +260,10 @@ void GameLogicManager::saveDataImmediately()
 
 void GameLogicManager::update(float dt)
 {
+    // The time that passed since EXP was last accounted for, whatever the wall clock was set to
+    // meanwhile (a boss battle's time is accounted for after it, as the wall clock's is).
+    double monotonicMs = engine::Clock::monotonicMilliseconds();
+    double elapsedMs = std::max(monotonicMs - m_frameMonotonicMs, 0.0);
     UserDataModel* user = m_userData.get();
     if (!user || !user->isGameStarted()) {
         return;
@@ -295,9 +301,15 @@ void GameLogicManager::update(float dt)
         checkRareEnemyTime(now, nowMs);
     }
 
+    m_frameMonotonicMs = monotonicMs;
     if (user->getIsAlive()) {
         double creditedMs = 0;
-        double gained = user->creditOnlineEXP(nowMs, creditedMs);
+        double before = user->getEXP();
+        double gained = user->creditOnlineEXP(nowMs, elapsedMs, creditedMs);
+        if (gained <= 0 && user->getEXP() != before) {
+            // Only time away was credited (the clock was put forward).
+            reportNewEXP(user->getEXP());
+        }
         if (gained > 0) {
             reportNewEXP(user->getEXP());
             m_appeared.clear();
@@ -319,11 +331,14 @@ void GameLogicManager::update(float dt)
             user->revived();
             // Play resumes at the moment of revival: the dead time before it earns nothing.
             user->setLastCalculateTime(std::max(user->getLastCalculateTime(), revival));
+            // The time since the revival has passed too; it is credited at the next frame.
+            m_frameMonotonicMs -= std::max(nowMs - user->getLastCalculateTime(), 0.0);
             reportAliveStatus(true);
             reportNewEXPSpeed(user->getExpSpeedOnline());
         } else {
-            // A dead party earns nothing, so no EXP is owed for this time after a revival.
-            user->setLastCalculateTime(nowMs);
+            // A dead party earns nothing, so no EXP is owed for this time after a revival (a clock
+            // set back leaves the last calculation where it was).
+            user->setLastCalculateTime(std::max(user->getLastCalculateTime(), nowMs));
             int deadLeft = static_cast<int>((revival - nowMs) / 1000.0);
             if (deadLeft != m_lastDeadCountDown) {
                 m_lastDeadCountDown = deadLeft;

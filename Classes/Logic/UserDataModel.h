@@ -135,7 +135,11 @@ public:
     void setStartTime(std::int32_t seconds) { m_startTime = seconds; }
     void setKilledBossLevel(int level) { m_killedBossLevel = level; }
     // Time (wall-clock ms) up to which EXP has been credited; the frame moves it while dead.
-    void setLastCalculateTime(double ms) { m_lastCalculateTime = ms; }
+    void setLastCalculateTime(double ms)
+    {
+        m_lastCalculateTime = ms;
+        m_onlineOwedMs = 0;
+    }
 
     // ---- Lookups ------------------------------------------------------------------------------
 
@@ -196,9 +200,15 @@ public:
     double updateEXPOffline(std::int64_t now, double nowMs);
     // Credits one offline stretch [fromMs, toMs]; answers the EXP now.
     double updateEXPOfflineWithAliveStatus(double toMs, double fromMs, bool alive);
-    // The frame's EXP step: credits the online speed from the last calculation up to nowMs and answers
-    // the EXP gained (0 when none); `creditedMs` receives the play time the gain accounts for.
-    double creditOnlineEXP(double nowMs, double& creditedMs);
+    // The frame's EXP step. `elapsedMs` is the time that passed since the previous frame (from the
+    // monotonic clock), `nowMs` the wall clock. While the wall clock agrees with the time that passed
+    // (within kClockChangeToleranceMs), the online speed is credited from the last calculation up to
+    // nowMs. When the clock was changed, only the time that passed is credited online; whatever more
+    // the wall clock moved on counts as time away, at the offline speed, within the game's five days;
+    // a clock set back credits nothing more (the last calculation stays ahead of it). Answers the EXP
+    // gained online (0 when none); `creditedMs` receives the play time that gain accounts for.
+    double creditOnlineEXP(double nowMs, double elapsedMs, double& creditedMs);
+    static constexpr double kClockChangeToleranceMs = 1000.0;
 
     // ---- Enemies, rare waves, coins, treasure, stones -----------------------------------------
 
@@ -344,6 +354,8 @@ private:
     double m_EXP = 0;
     std::int64_t m_coin = 0;
     double m_lastCalculateTime = 0;
+    // Play time that passed online but is not credited yet (a gain lost in rounding); not saved.
+    double m_onlineOwedMs = 0;
     std::int32_t m_startTime = 0;
     double m_lastCreateCoinTime = 0;
     std::vector<CoinStruct> m_coinsInScreen;

@@ -261,7 +261,7 @@ int main()
 
     // The frame update, the clock moving one frame each time.
     auto frame = [&] { manager->update(1.0f / 60); };
-    auto tick = [&] { clock.setMicroseconds(clock.nowMicroseconds() + kFrameMicros); };
+    auto tick = [&] { clock.advanceMicroseconds(kFrameMicros); };
     double frameNs = medianNs(9, 20000, frame, tick);
     print("frame_update_ns", frameNs);
     print("frame_update_budget_percent", frameNs / kFrameBudgetNs * 100);
