@@ -739,7 +739,7 @@ void GameLogicManager::endBattleWithBoss()
     std::int64_t duration = engine::Clock::timeSeconds() - m_userData->getLastBossBeginTime();
     if (duration > 0) {
         // The battle does not count against the five days.
-        m_userData->setStartTime(static_cast<std::int32_t>(m_userData->getStartTime() + duration));
+        m_userData->setStartTime(m_userData->getStartTime() + duration);
     }
     m_userData->setLastBossBeginTime(0);
 }

@@ -213,7 +213,7 @@ void UserDataModel::resetData()
 
 void UserDataModel::startCalculate(std::int64_t now, double nowMs)
 {
-    m_startTime = static_cast<std::int32_t>(now);
+    m_startTime = now;
     m_lastCalculateTime = nowMs;
     m_onlineOwedMs = 0;
     m_lastCreateCoinTime = nowMs;

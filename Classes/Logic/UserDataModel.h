@@ -95,7 +95,8 @@ public:
     virtual double getEXP() const { return m_EXP; }
     virtual std::int64_t getCoin() const { return m_coin; }
     virtual double getLastCalculateTime() const { return m_lastCalculateTime; }
-    virtual std::int32_t getStartTime() const { return m_startTime; }
+    // Seconds since the epoch, kept in 64 bits (the record's text holds the same number).
+    virtual std::int64_t getStartTime() const { return m_startTime; }
     virtual double getLastCreateCoinTime() const { return m_lastCreateCoinTime; }
     // Copies of the containers; the soldier and item pointers are lent.
     virtual std::vector<CoinStruct> getCoinsInScreenValue() const { return m_coinsInScreen; }
@@ -132,7 +133,7 @@ public:
 
     // Boss battle bookkeeping (GameLogicManager opens and closes the battle).
     void setLastBossBeginTime(std::int32_t seconds) { m_lastBossBeginTime = seconds; }
-    void setStartTime(std::int32_t seconds) { m_startTime = seconds; }
+    void setStartTime(std::int64_t seconds) { m_startTime = seconds; }
     void setKilledBossLevel(int level) { m_killedBossLevel = level; }
     // Time (wall-clock ms) up to which EXP has been credited; the frame moves it while dead.
     void setLastCalculateTime(double ms)
@@ -356,7 +357,7 @@ private:
     double m_lastCalculateTime = 0;
     // Play time that passed online but is not credited yet (a gain lost in rounding); not saved.
     double m_onlineOwedMs = 0;
-    std::int32_t m_startTime = 0;
+    std::int64_t m_startTime = 0;
     double m_lastCreateCoinTime = 0;
     std::vector<CoinStruct> m_coinsInScreen;
     std::map<int, std::unique_ptr<UserItemModel>> m_userItems;

@@ -1,6 +1,7 @@
 #include "RecordTestSupport.h"
 #include "Storage/Cryptor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -481,6 +482,140 @@ TEST_F(RecordTest, AFailedSaveIsLoggedAndTheNextSaveSucceeds)
     std::signal(SIGXFSZ, previousHandler);
     ASSERT_TRUE(model->saveToFile("user-data.dat", false));
     EXPECT_EQ(UserDataModel::createFromFile("user-data.dat")->getEXP(), 1235.56789);
+}
+
+} // namespace
+
+namespace {
+
+using engine::Array;
+using engine::Dictionary;
+
+// Values a damaged or edited record holds beyond what the rules can reach load within range, each
+// with a line in the log.
+TEST_F(RecordTest, OutOfRangeValuesLoadInRangeWithALogLine)
+{
+    auto manyOf = [](int count, const std::function<engine::RefPtr<Dictionary>(int)>& make) {
+        auto array = Array::create();
+        for (int i = 0; i < count; ++i) {
+            array->addObject(make(i));
+        }
+        return array;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Dictionary&)> edit;
+        std::function<void(const UserDataModel&)> check;
+    };
+    const Case cases[] = {
+        {"negative EXP",
+         [](Dictionary& r) { r.setObject(recordsamples::text("-5.000000"), "ce245524765841225"); },
+         [](const UserDataModel& m) { EXPECT_EQ(m.getEXP(), 0.0); }},
+        {"all-time gold of -1 written unsigned",
+         [](Dictionary& r) { r.setObject(recordsamples::text("18446744073709551615"), "tcoi2398472389467"); },
+         [](const UserDataModel& m) { EXPECT_EQ(m.getTotalCoinAllTime(), 0); }},
+        {"field level 999999",
+         [](Dictionary& r) { r.setObject(recordsamples::text("999999"), "f23168974514878451212"); },
+         [](const UserDataModel& m) {
+             EXPECT_EQ(m.getFieldLevel(), 3);
+             EXPECT_NE(ModelManager::sharedManager()->modelForFieldLevel(m.getFieldLevel()), nullptr);
+         }},
+        {"a soldier beyond its levels",
+         [](Dictionary& r) {
+             auto* soldiers = r.objectForKeyAs<Array>("he2541455845346574557");
+             soldiers->addObject(recordsamples::pairs({{"id", "1002"}, {"level", "999"}}));
+         },
+         [](const UserDataModel& m) {
+             int most = ModelManager::sharedManager()->modelForSoldier(1002)->getMaxLevel();
+             ASSERT_NE(m.getSoldier(1002), nullptr);
+             EXPECT_EQ(m.getSoldier(1002)->getLevel(), most);
+         }},
+        {"300,000 enemies",
+         [&](Dictionary& r) {
+             r.setObject(manyOf(300000,
+                                [](int i) {
+                                    return recordsamples::pairs({{"exp", "20"},
+                                                                 {"type", "1"},
+                                                                 {"currentEXP", "20"},
+                                                                 {"time_born", "1700000200000"},
+                                                                 {"id", std::to_string(i)}});
+                                }),
+                         "en2.169876134241015");
+         },
+         [](const UserDataModel& m) { EXPECT_EQ(m.getEnemyInScreen().size(), 14u); }},
+        {"a million coins",
+         [&](Dictionary& r) {
+             r.setObject(manyOf(1000000,
+                                [](int i) {
+                                    bool stone = i % 2 == 1;
+                                    return recordsamples::pairs(
+                                        {{"value", stone ? "3" : "30"}, {"type", stone ? "3" : "0"}});
+                                }),
+                         "cis314469841432143686");
+         },
+         [](const UserDataModel& m) {
+             auto coins = m.getCoinsInScreenValue();
+             auto stones =
+                 std::count_if(coins.begin(), coins.end(), [](const CoinStruct& c) { return c.isStone(); });
+             EXPECT_EQ(coins.size() - static_cast<std::size_t>(stones), 25u);
+             EXPECT_EQ(stones, 5);
+         }},
+        {"a negative boss level",
+         [](Dictionary& r) { r.setObject(recordsamples::text("-3"), "akb21564568471231848"); },
+         [](const UserDataModel& m) { EXPECT_EQ(m.getKilledBossLevel(), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = recordsamples::makeRecord();
+        c.edit(*record);
+        quilltest::LogCapture log;
+        auto model = fromRecord(record);
+        ASSERT_NE(model, nullptr);
+        c.check(*model);
+        EXPECT_EQ(log.count(), 1u);
+    }
+}
+
+// A game started after January 2038 keeps its start time: its five days are still ahead of it.
+TEST_F(RecordTest, AGameStartedIn2040HasItsFiveDays)
+{
+    constexpr std::int64_t k2040 = 2208988800; // 1 January 2040
+    m_clock.setSeconds(k2040 + 60);
+    auto record = recordsamples::makeRecord();
+    record->setObject(recordsamples::text(std::to_string(k2040)), "st246541256120110455");
+    record->setObject(recordsamples::text("0"), "stopcountdownvalue");
+    auto model = fromRecord(record);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->getStartTime(), k2040);
+    EXPECT_EQ(model->getRemainingTime(), UserDataModel::kGameLengthSeconds - 60);
+    ASSERT_TRUE(model->saveToFile("user-data.dat", false));
+    auto loaded = UserDataModel::createFromFile("user-data.dat");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->getStartTime(), k2040);
+    EXPECT_EQ(loaded->toDictionary()->stringForKey("st246541256120110455"), std::to_string(k2040));
+}
+
+// A new game's first stone lies beside its 25 starting coins; it stays through every reload.
+TEST_F(RecordTest, AStoneBesideTwentyFiveCoinsStaysThroughReloads)
+{
+    auto record = recordsamples::makeRecord();
+    auto coins = Array::create();
+    for (int i = 0; i < 25; ++i) {
+        coins->addObject(recordsamples::pairs({{"value", "30"}, {"type", "0"}}));
+    }
+    coins->addObject(recordsamples::pairs({{"value", "3"}, {"type", "3"}}));
+    record->setObject(coins, "cis314469841432143686");
+    auto model = fromRecord(record);
+    ASSERT_NE(model, nullptr);
+    for (int reload = 0; reload < 3; ++reload) {
+        SCOPED_TRACE(reload);
+        auto onField = model->getCoinsInScreenValue();
+        ASSERT_EQ(onField.size(), 26u);
+        EXPECT_TRUE(onField.back().isStone());
+        ASSERT_TRUE(model->saveToFile("user-data.dat", false));
+        model = UserDataModel::createFromFile("user-data.dat");
+        ASSERT_NE(model, nullptr);
+    }
 }
 
 } // namespace
