@@ -106,7 +106,9 @@ double UserDataModel::updateEXPSpeedByTap(int taps, bool /*counted*/, bool rareB
     float step = 0.0f;
     double bonus = 0.0;
     for (int i = 1; i <= taps; ++i) {
-        step = static_cast<float>((i - 1) / 5 + 1) * m_currentTapMultifier * 0.5f;
+        // Every five taps the step grows by one half: whole groups of five, on purpose.
+        const int group = (i - 1) / 5;
+        step = static_cast<float>(group + 1) * m_currentTapMultifier * 0.5f;
         bonus += static_cast<double>(step);
     }
     if (rareBoost && bonus > 0) {
