@@ -6,6 +6,7 @@
 #include "Logic/GameLogicManagerShared.h"
 #include "Logic/ModelManager.h"
 #include "Platform/NativeInterface.h"
+#include "Storage/SavedGameStore.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Clock.h"
@@ -13,6 +14,7 @@
 #include "engine/base/Random.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 using gamelogic::kSecondsPerDay;
 using gamelogic::rareTimeSeconds;
@@ -113,6 +115,12 @@ void GameLogicManager::lazyLoadUserData()
     if (m_userData) {
         return;
     }
+    std::string message;
+    if (!UserDataModel::claimSaveFolder(kSaveFileName, message)) {
+        // Two instances on one folder would overwrite each other's progress.
+        engine::logError("%s; this instance exits rather than play on the same files", message.c_str());
+        std::exit(kSecondInstanceExitCode);
+    }
     m_userData = UserDataModel::createFromFile(kSaveFileName);
     if (!m_userData) {
         m_userData = UserDataModel::createDefault();
@@ -143,6 +151,7 @@ void GameLogicManager::startGameLogic()
     onEnter();
     lazyLoadUserData();
     double nowMs = engine::Clock::milliseconds();
+    m_frameMonotonicMs = engine::Clock::monotonicMilliseconds();
     if (m_userData->isGameStarted()) {
         std::int64_t now = engine::Clock::timeSeconds();
         m_userData->updateBaseIncreaseEXPSpeed();
@@ -189,6 +198,8 @@ void GameLogicManager::stopGameLogic()
             saveUserData(false);
         }
     }
+    // Going to the background or quitting: a save still on the saving thread lands first.
+    SavedGameStore::waitForSaves();
     if (isRunning()) {
         onExit();
     }
@@ -217,6 +228,7 @@ bool GameLogicManager::startNewGame()
         return false;
     }
     m_userData->startCalculate(engine::Clock::timeSeconds(), engine::Clock::milliseconds());
+    m_frameMonotonicMs = engine::Clock::monotonicMilliseconds();
     reportNewCoin(m_userData->getCoin(), 0);
     reportNewEXP(m_userData->getEXP());
     reportNewEXPSpeed(m_userData->getExpSpeedOnline());
@@ -248,6 +260,10 @@ void GameLogicManager::saveDataImmediately()
 
 void GameLogicManager::update(float dt)
 {
+    // The time that passed since EXP was last accounted for, whatever the wall clock was set to
+    // meanwhile (a boss battle's time is accounted for after it, as the wall clock's is).
+    double monotonicMs = engine::Clock::monotonicMilliseconds();
+    double elapsedMs = std::max(monotonicMs - m_frameMonotonicMs, 0.0);
     UserDataModel* user = m_userData.get();
     if (!user || !user->isGameStarted()) {
         return;
@@ -285,9 +301,15 @@ void GameLogicManager::update(float dt)
         checkRareEnemyTime(now, nowMs);
     }
 
+    m_frameMonotonicMs = monotonicMs;
     if (user->getIsAlive()) {
         double creditedMs = 0;
-        double gained = user->creditOnlineEXP(nowMs, creditedMs);
+        double before = user->getEXP();
+        double gained = user->creditOnlineEXP(nowMs, elapsedMs, creditedMs);
+        if (gained <= 0 && user->getEXP() != before) {
+            // Only time away was credited (the clock was put forward).
+            reportNewEXP(user->getEXP());
+        }
         if (gained > 0) {
             reportNewEXP(user->getEXP());
             m_appeared.clear();
@@ -309,11 +331,14 @@ void GameLogicManager::update(float dt)
             user->revived();
             // Play resumes at the moment of revival: the dead time before it earns nothing.
             user->setLastCalculateTime(std::max(user->getLastCalculateTime(), revival));
+            // The time since the revival has passed too; it is credited at the next frame.
+            m_frameMonotonicMs -= std::max(nowMs - user->getLastCalculateTime(), 0.0);
             reportAliveStatus(true);
             reportNewEXPSpeed(user->getExpSpeedOnline());
         } else {
-            // A dead party earns nothing, so no EXP is owed for this time after a revival.
-            user->setLastCalculateTime(nowMs);
+            // A dead party earns nothing, so no EXP is owed for this time after a revival (a clock
+            // set back leaves the last calculation where it was).
+            user->setLastCalculateTime(std::max(user->getLastCalculateTime(), nowMs));
             int deadLeft = static_cast<int>((revival - nowMs) / 1000.0);
             if (deadLeft != m_lastDeadCountDown) {
                 m_lastDeadCountDown = deadLeft;
@@ -714,7 +739,7 @@ void GameLogicManager::endBattleWithBoss()
     std::int64_t duration = engine::Clock::timeSeconds() - m_userData->getLastBossBeginTime();
     if (duration > 0) {
         // The battle does not count against the five days.
-        m_userData->setStartTime(static_cast<std::int32_t>(m_userData->getStartTime() + duration));
+        m_userData->setStartTime(m_userData->getStartTime() + duration);
     }
     m_userData->setLastBossBeginTime(0);
 }

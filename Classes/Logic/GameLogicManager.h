@@ -24,6 +24,8 @@ class GameLogicManager : public engine::Node {
 public:
     // The name of the saved game in the writable folder (the file adds ".bin").
     static constexpr const char* kSaveFileName = "user-data.dat";
+    // The exit status of an instance that found another one using its data folder.
+    static constexpr int kSecondInstanceExitCode = 3;
     // Taps counted at most.
     static constexpr int kMaxTapCount = 20;
 
@@ -180,6 +182,9 @@ private:
     int m_lastDeadCountDown = 0;
     double m_tapInterval = 9223372036854775808.0;
     double m_secondAccumulator = 0;
+    // The monotonic clock when EXP was last accounted for (a frame outside a boss battle, or the start
+    // of the game logic), in milliseconds.
+    double m_frameMonotonicMs = 0;
     int m_tapCount = 0;
 
     // In registration order; an observer removed during an event hears nothing more, one added

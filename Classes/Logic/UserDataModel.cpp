@@ -184,6 +184,7 @@ void UserDataModel::resetData()
     m_currentIncreaseEXPSpeedWithItem = 0;
     m_EXP = 0;
     m_lastCalculateTime = 0;
+    m_onlineOwedMs = 0;
     m_startTime = 0;
     m_lastCreateCoinTime = 0;
     m_coinsInScreen.clear();
@@ -212,8 +213,9 @@ void UserDataModel::resetData()
 
 void UserDataModel::startCalculate(std::int64_t now, double nowMs)
 {
-    m_startTime = static_cast<std::int32_t>(now);
+    m_startTime = now;
     m_lastCalculateTime = nowMs;
+    m_onlineOwedMs = 0;
     m_lastCreateCoinTime = nowMs;
     m_isAlive = true;
     m_trialLevel = 1;

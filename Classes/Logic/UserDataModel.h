@@ -67,12 +67,16 @@ public:
     engine::RefPtr<engine::Dictionary> toDictionary() const;
     // The record; for a save it may share records kept from the previous save (never to be changed).
     engine::RefPtr<engine::Dictionary> buildRecord(bool forSaving) const;
-    // Writes the saved file. In the background: answers whether the writing thread was started.
-    // In the foreground: writes at once and answers whether the file now holds it (a failure is logged).
+    // Writes the saved file. In the background: hands the record to the saving thread and answers
+    // true (a failure there is logged). In the foreground: writes at once and answers whether the
+    // file now holds it (a failure is logged).
     bool saveToFile(const std::string& name, bool inBackground);
-    // Body of the background save thread; takes a heap copy of the save (a SavedGameStore::Save*:
-    // text, path and place in the order of saves) and frees it.
+    // Writes one save under the save lock, as the saving thread does; takes a heap copy of the save
+    // (a SavedGameStore::Save*: text, path and place in the order of saves) and frees it.
     static void* saveToFileThread(void* textCopy);
+    // Takes the lock of the folder of the saved file `name` for this process; false, with a sentence
+    // naming the other process in `message`, when another instance holds it.
+    static bool claimSaveFolder(const std::string& name, std::string& message);
     // The one process-wide lock held by every write of the saved file and by resetData().
     static std::mutex& saveMutex();
 
@@ -91,7 +95,8 @@ public:
     virtual double getEXP() const { return m_EXP; }
     virtual std::int64_t getCoin() const { return m_coin; }
     virtual double getLastCalculateTime() const { return m_lastCalculateTime; }
-    virtual std::int32_t getStartTime() const { return m_startTime; }
+    // Seconds since the epoch, kept in 64 bits (the record's text holds the same number).
+    virtual std::int64_t getStartTime() const { return m_startTime; }
     virtual double getLastCreateCoinTime() const { return m_lastCreateCoinTime; }
     // Copies of the containers; the soldier and item pointers are lent.
     virtual std::vector<CoinStruct> getCoinsInScreenValue() const { return m_coinsInScreen; }
@@ -128,10 +133,14 @@ public:
 
     // Boss battle bookkeeping (GameLogicManager opens and closes the battle).
     void setLastBossBeginTime(std::int32_t seconds) { m_lastBossBeginTime = seconds; }
-    void setStartTime(std::int32_t seconds) { m_startTime = seconds; }
+    void setStartTime(std::int64_t seconds) { m_startTime = seconds; }
     void setKilledBossLevel(int level) { m_killedBossLevel = level; }
     // Time (wall-clock ms) up to which EXP has been credited; the frame moves it while dead.
-    void setLastCalculateTime(double ms) { m_lastCalculateTime = ms; }
+    void setLastCalculateTime(double ms)
+    {
+        m_lastCalculateTime = ms;
+        m_onlineOwedMs = 0;
+    }
 
     // ---- Lookups ------------------------------------------------------------------------------
 
@@ -192,9 +201,15 @@ public:
     double updateEXPOffline(std::int64_t now, double nowMs);
     // Credits one offline stretch [fromMs, toMs]; answers the EXP now.
     double updateEXPOfflineWithAliveStatus(double toMs, double fromMs, bool alive);
-    // The frame's EXP step: credits the online speed from the last calculation up to nowMs and answers
-    // the EXP gained (0 when none); `creditedMs` receives the play time the gain accounts for.
-    double creditOnlineEXP(double nowMs, double& creditedMs);
+    // The frame's EXP step. `elapsedMs` is the time that passed since the previous frame (from the
+    // monotonic clock), `nowMs` the wall clock. While the wall clock agrees with the time that passed
+    // (within kClockChangeToleranceMs), the online speed is credited from the last calculation up to
+    // nowMs. When the clock was changed, only the time that passed is credited online; whatever more
+    // the wall clock moved on counts as time away, at the offline speed, within the game's five days;
+    // a clock set back credits nothing more (the last calculation stays ahead of it). Answers the EXP
+    // gained online (0 when none); `creditedMs` receives the play time that gain accounts for.
+    double creditOnlineEXP(double nowMs, double elapsedMs, double& creditedMs);
+    static constexpr double kClockChangeToleranceMs = 1000.0;
 
     // ---- Enemies, rare waves, coins, treasure, stones -----------------------------------------
 
@@ -340,7 +355,9 @@ private:
     double m_EXP = 0;
     std::int64_t m_coin = 0;
     double m_lastCalculateTime = 0;
-    std::int32_t m_startTime = 0;
+    // Play time that passed online but is not credited yet (a gain lost in rounding); not saved.
+    double m_onlineOwedMs = 0;
+    std::int64_t m_startTime = 0;
     double m_lastCreateCoinTime = 0;
     std::vector<CoinStruct> m_coinsInScreen;
     std::map<int, std::unique_ptr<UserItemModel>> m_userItems;

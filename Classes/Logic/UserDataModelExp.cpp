@@ -106,9 +106,9 @@ double UserDataModel::updateEXPSpeedByTap(int taps, bool /*counted*/, bool rareB
     float step = 0.0f;
     double bonus = 0.0;
     for (int i = 1; i <= taps; ++i) {
-        // Every five taps the step grows by one unit: the whole-number division is the rule.
-        const int unitsForThisTap = (i - 1) / 5 + 1;
-        step = static_cast<float>(unitsForThisTap) * m_currentTapMultifier * 0.5f;
+        // Every five taps the step grows by one half: whole groups of five, on purpose.
+        const int group = (i - 1) / 5;
+        step = static_cast<float>(group + 1) * m_currentTapMultifier * 0.5f;
         bonus += static_cast<double>(step);
     }
     if (rareBoost && bonus > 0) {
@@ -174,7 +174,16 @@ double UserDataModel::updateEXPOfflineWithAliveStatus(double toMs, double fromMs
 
 double UserDataModel::updateEXPOffline(std::int64_t /*now*/, double nowMs)
 {
-    double from = m_lastCalculateTime < nowMs ? m_lastCalculateTime : nowMs;
+    m_onlineOwedMs = 0;
+    if (nowMs < m_lastCalculateTime) {
+        // The clock was set back while the app was closed: nothing is owed, and the last calculation
+        // stays where it was, so that setting the clock right again credits nothing either.
+        engine::logWarning("UserDataModel: the clock reads %.0f s before the last EXP calculation; "
+                           "nothing credited for the time away",
+                           (m_lastCalculateTime - nowMs) / 1000.0);
+        return m_EXP;
+    }
+    double from = m_lastCalculateTime;
     double gameStartMs = static_cast<double>(m_startTime) * 1000.0;
     if (from < gameStartMs) {
         // Nothing was earned before the game began; a last calculation time before the start can
@@ -204,19 +213,48 @@ double UserDataModel::updateEXPOffline(std::int64_t /*now*/, double nowMs)
     return m_EXP;
 }
 
-double UserDataModel::creditOnlineEXP(double nowMs, double& creditedMs)
+double UserDataModel::creditOnlineEXP(double nowMs, double elapsedMs, double& creditedMs)
 {
     creditedMs = 0;
+    double passed = std::max(elapsedMs, 0.0) + m_onlineOwedMs;
+    double wallGap = nowMs - m_lastCalculateTime;
+    bool clockChanged = std::abs(wallGap - passed) > kClockChangeToleranceMs;
+    double stretch = clockChanged ? passed : wallGap;
     double speed = getExpSpeedOnline();
-    double gained = speed * (nowMs - m_lastCalculateTime) / 1000.0;
-    if (gained <= 0) {
-        return 0;
+    double gained = speed * stretch / 1000.0;
+    if (gained > 0) {
+        double before = m_EXP;
+        addEXP(gained);
+        // Worked back from what was really added, so time whose EXP vanished in rounding (a huge EXP
+        // total) stays owed instead of being lost.
+        creditedMs = (m_EXP - before) * 1000.0 / speed;
+        m_lastCalculateTime += creditedMs;
+    } else {
+        gained = 0;
     }
-    double before = m_EXP;
-    addEXP(gained);
-    // Worked back from what was really added, so time whose EXP vanished in rounding (a huge EXP
-    // total) stays owed instead of being lost.
-    creditedMs = (m_EXP - before) * 1000.0 / speed;
-    m_lastCalculateTime += creditedMs;
+    if (!clockChanged) {
+        m_onlineOwedMs = nowMs - m_lastCalculateTime;
+        return gained;
+    }
+    m_onlineOwedMs = std::max(stretch - creditedMs, 0.0);
+    double away = wallGap - passed;
+    if (away > 0) {
+        // The clock was put forward while the game was open: the part beyond the time that passed
+        // counts as time away, never before the game began nor after its five days.
+        double from = m_lastCalculateTime + m_onlineOwedMs;
+        double gameStartMs = static_cast<double>(m_startTime) * 1000.0;
+        double gameEndMs = gameStartMs + static_cast<double>(kGameLengthSeconds) * 1000.0;
+        double creditFrom = std::max(from, gameStartMs);
+        double creditTo = std::min(nowMs, gameEndMs);
+        engine::logWarning("UserDataModel: the clock moved %.0f s further than the time that passed; "
+                           "%.0f s of it credited as time away",
+                           away / 1000.0, std::max(creditTo - creditFrom, 0.0) / 1000.0);
+        if (creditTo > creditFrom) {
+            updateEXPOfflineWithAliveStatus(creditTo, creditFrom, true);
+        }
+        m_lastCalculateTime = nowMs - m_onlineOwedMs;
+    }
+    // A clock set back: the last calculation stays ahead of it, and only the time that passes is
+    // credited until the clock is right again.
     return gained;
 }

@@ -18,7 +18,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <pthread.h>
 
 using engine::Array;
 using engine::Dictionary;
@@ -127,13 +126,6 @@ int unsignedWholeNumber(const std::string& text)
     return number > static_cast<unsigned long long>(INT_MAX) ? 0 : static_cast<int>(number);
 }
 
-std::int64_t unsignedWholeNumber64(const std::string& text)
-{
-    // The gold fields are written with "%llu" from signed 64-bit values; reading back through the
-    // same width gives back exactly what was written.
-    return static_cast<std::int64_t>(GameTypeHelper::valueFromString(text));
-}
-
 // A decimal truncated to a whole number of seconds; out of range reads as 0.
 std::int32_t truncatedSeconds(const std::string& text)
 {
@@ -143,6 +135,35 @@ std::int32_t truncatedSeconds(const std::string& text)
     }
     return static_cast<std::int32_t>(number);
 }
+
+// A gold field written with "%llu": values beyond the signed 64-bit range (a damaged record, or a
+// negative total written unsigned) read as 0.
+std::int64_t goldAmount(const std::string& text, const char* what)
+{
+    unsigned long long number = GameTypeHelper::valueFromString(text);
+    if (number > static_cast<unsigned long long>(INT64_MAX)) {
+        engine::logWarning("saved %s %s is out of range; read as 0", what, text.c_str());
+        return 0;
+    }
+    return static_cast<std::int64_t>(number);
+}
+
+// The highest key of a table; 0 for an empty one.
+int highestLevel(engine::IntDictionary* table)
+{
+    int highest = 0;
+    if (table) {
+        for (const auto& entry : *table) {
+            highest = std::max(highest, static_cast<int>(entry.first));
+        }
+    }
+    return highest;
+}
+
+// The most enemies the rules put on the field: a rare wave replaces the normal ones.
+constexpr std::size_t kMostEnemies = 8 + 6;
+// The most stones on the field at once: one of each kind.
+constexpr std::size_t kMostStones = 5;
 
 bool isKnownCoinType(CoinType type)
 {
@@ -256,9 +277,7 @@ RefPtr<Dictionary> UserItemModel::toDictionary() const
 
 std::mutex& UserDataModel::saveMutex()
 {
-    // Never destroyed: a detached save thread may still hold it while the process exits.
-    static std::mutex* mutex = new std::mutex;
-    return *mutex;
+    return SavedGameStore::saveMutex();
 }
 
 RefPtr<Dictionary> UserDataModel::toDictionary() const
@@ -363,11 +382,15 @@ bool UserDataModel::init(engine::Dictionary* dictionary)
     if (!coin || !totalCoin || !exp || !lastCalculate || !start || !alive || !died) {
         return false;
     }
-    m_coin = unsignedWholeNumber64(coin->getString());
-    m_totalCoinAllTime = unsignedWholeNumber64(totalCoin->getString());
+    m_coin = goldAmount(coin->getString(), "gold");
+    m_totalCoinAllTime = goldAmount(totalCoin->getString(), "all-time gold");
     m_EXP = GameTypeHelper::doubleFromString(exp->getString());
+    if (!(m_EXP >= 0) || !std::isfinite(m_EXP)) {
+        engine::logWarning("saved EXP %s is out of range; read as 0", exp->getCString());
+        m_EXP = 0;
+    }
     m_lastCalculateTime = GameTypeHelper::doubleFromString(lastCalculate->getString());
-    m_startTime = wholeNumber(start->getString());
+    m_startTime = GameTypeHelper::longFromString(start->getString());
     m_isAlive = alive->isEqual("true");
     m_lastDiedTime = GameTypeHelper::doubleFromString(died->getString());
 
@@ -391,6 +414,12 @@ bool UserDataModel::init(engine::Dictionary* dictionary)
                 continue;
             }
             int level = soldier->getLevel();
+            if (row->getMaxLevel() > 0 && level > row->getMaxLevel()) {
+                engine::logWarning("saved soldier %d at level %d is beyond its table; read as level %d",
+                                   soldier->getID(), level, row->getMaxLevel());
+                level = row->getMaxLevel();
+                soldier = UserSoldierModel::create(soldier->getID(), level);
+            }
             bool placed = false;
             if (!addNewSoldier(std::move(soldier), placed)) {
                 continue;
@@ -416,6 +445,10 @@ bool UserDataModel::init(engine::Dictionary* dictionary)
     }
 
     if (auto* coins = dictionary->objectForKeyAs<Array>(Key::coinsInScreen)) {
+        // The field holds up to 25 gold coins and, besides them, the stones lying there.
+        std::size_t gold = 0;
+        std::size_t stones = 0;
+        std::size_t dropped = 0;
         for (const auto& element : *coins) {
             auto* entry = dynamic_cast<Dictionary*>(element.get());
             if (!entry) {
@@ -429,10 +462,16 @@ bool UserDataModel::init(engine::Dictionary* dictionary)
                 engine::logWarning("saved coin of unknown kind %d dropped", static_cast<int>(onField.type));
                 continue;
             }
-            m_coinsInScreen.push_back(onField);
-            if (m_coinsInScreen.size() > kMaxCoinsInScreen - 1) {
-                break;
+            std::size_t& kept = onField.isStone() ? stones : gold;
+            if (kept >= (onField.isStone() ? kMostStones : kMaxCoinsInScreen)) {
+                ++dropped;
+                continue;
             }
+            ++kept;
+            m_coinsInScreen.push_back(onField);
+        }
+        if (dropped > 0) {
+            engine::logWarning("%zu saved coins beyond what the field holds dropped", dropped);
         }
     }
 
@@ -456,6 +495,11 @@ bool UserDataModel::init(engine::Dictionary* dictionary)
             if (enemy.isAlive() && isKnownEnemyType(enemy.type)) {
                 m_enemyInScreen.push_back(enemy);
             }
+        }
+        if (m_enemyInScreen.size() > kMostEnemies) {
+            engine::logWarning("%zu saved enemies are more than the field holds; the first %zu kept",
+                               m_enemyInScreen.size(), kMostEnemies);
+            m_enemyInScreen.resize(kMostEnemies);
         }
     }
 
@@ -509,6 +553,10 @@ bool UserDataModel::init(engine::Dictionary* dictionary)
     if (const String* text = textFor(dictionary, Key::killedBossLevel)) {
         m_killedBossLevel = wholeNumber(text->getString());
     }
+    if (m_killedBossLevel < 0) {
+        engine::logWarning("saved boss level %d is negative; read as 0", m_killedBossLevel);
+        m_killedBossLevel = 0;
+    }
 
     // The saved formation replaces the placement made while adding the soldiers. Only owned
     // soldiers in the six slots can stand in it; anything else is a damaged entry.
@@ -535,6 +583,12 @@ bool UserDataModel::init(engine::Dictionary* dictionary)
     }
     if (m_fieldLevel < 1) {
         m_fieldLevel = 1;
+    }
+    if (int highest = highestLevel(tables->getFieldDictionary());
+        highest > 0 && m_fieldLevel > highest && !tables->modelForFieldLevel(m_fieldLevel)) {
+        engine::logWarning("saved field level %d is beyond the field table; read as %d", m_fieldLevel,
+                           highest);
+        m_fieldLevel = highest;
     }
     if (const String* text = textFor(dictionary, Key::stopCountDownValue)) {
         m_stopCountDownValue = wholeNumber(text->getString());
@@ -565,39 +619,30 @@ bool UserDataModel::init(engine::Dictionary* dictionary)
 
 bool UserDataModel::saveToFile(const std::string& name, bool inBackground)
 {
-    auto save = std::make_unique<SavedGameStore::Save>();
-    save->path = savedFilePath(name);
+    SavedGameStore::Save save;
+    save.path = savedFilePath(name);
     // The record is only turned into text here, so it may share the records kept from the last save.
-    save->text = JSONUtils::JSONStringFromParamsDictionary(buildRecord(true).get());
+    save.text = JSONUtils::JSONStringFromParamsDictionary(buildRecord(true).get());
     m_savedSoldierRecords.finishSave();
     m_savedCoinRecords.finishSave();
     m_savedEnemyRecords.finishSave();
-    save->sequence = SavedGameStore::nextSequence();
-    save->game = m_startTime;
+    save.sequence = SavedGameStore::nextSequence();
+    save.game = m_startTime;
 
     if (!inBackground) {
+        // A background save still waiting holds an older record: this one replaces it.
+        SavedGameStore::dropPending();
         std::lock_guard<std::mutex> lock(saveMutex());
-        return SavedGameStore::write(*save);
+        return SavedGameStore::write(save);
     }
-
-    pthread_attr_t attributes;
-    if (pthread_attr_init(&attributes) != 0) {
-        engine::logError("saved game not written: no thread attributes");
-        SavedGameStore::noteFinished();
-        return false;
-    }
-    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-    pthread_t thread;
-    SavedGameStore::Save* job = save.release();
-    int error = pthread_create(&thread, &attributes, &UserDataModel::saveToFileThread, job);
-    pthread_attr_destroy(&attributes);
-    if (error != 0) {
-        delete job;
-        engine::logError("saved game not written: the saving thread could not start (error %d)", error);
-        SavedGameStore::noteFinished();
-        return false;
-    }
+    // The saving thread enciphers and writes; the main thread's part ends here.
+    SavedGameStore::submit(std::move(save));
     return true;
+}
+
+bool UserDataModel::claimSaveFolder(const std::string& name, std::string& message)
+{
+    return SavedGameStore::claimFolderOf(savedFilePath(name), message);
 }
 
 void* UserDataModel::saveToFileThread(void* textCopy)

@@ -7,9 +7,47 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 namespace {
+
+// Every use of the cipher library holds this; once the process has begun to exit, `closed` is set
+// (waiting for a use in progress) and nothing uses the library again, so its clean-up at exit never
+// runs under a cipher. Never destroyed: it is used during the exit.
+struct Gate {
+    std::mutex mutex;
+    bool closed = false;
+};
+
+Gate& gate()
+{
+    static Gate* instance = new Gate;
+    return *instance;
+}
+
+void closeGateAtExit()
+{
+    std::lock_guard<std::mutex> lock(gate().mutex);
+    gate().closed = true;
+}
+
+// Holds the gate for one use of the library; `open` is false when the process is exiting.
+class GateUse {
+public:
+    GateUse() : m_lock(gate().mutex)
+    {
+        Cryptor::prepare();
+        if (gate().closed) {
+            engine::logError("the cipher is not used while the program exits");
+        }
+    }
+    bool open() const { return !gate().closed; }
+
+private:
+    std::lock_guard<std::mutex> m_lock;
+};
 
 struct CipherContextDeleter {
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
@@ -37,6 +75,10 @@ bool runCipher(const char* password, unsigned char* data, std::size_t length, bo
         return true;
     }
     std::string key = Cryptor::deriveKey(password);
+    GateUse use;
+    if (!use.open()) {
+        return false;
+    }
     CipherContext context(EVP_CIPHER_CTX_new());
     if (!context || key.size() != Cryptor::kBlockSize ||
         EVP_CipherInit_ex(context.get(), EVP_aes_128_ecb(), nullptr,
@@ -88,11 +130,59 @@ std::string decipherWholeBlocks(const char* password, std::string blocks)
 
 } // namespace
 
+void Cryptor::prepare()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // The library registers its own clean-up when it initialises; registered after it, the
+        // gate closes before that clean-up runs (exit handlers run in reverse order).
+        OPENSSL_init_crypto(0, nullptr);
+        std::atexit(closeGateAtExit);
+    });
+}
+
+std::string Cryptor::sha256Hex(std::string_view bytes)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int digestLength = 0;
+    {
+        GateUse use;
+        if (!use.open() ||
+            EVP_Digest(bytes.data(), bytes.size(), digest, &digestLength, EVP_sha256(), nullptr) != 1 ||
+            digestLength != 32) {
+            engine::logError("SHA-256 digest unavailable");
+            return {};
+        }
+    }
+    static const char hexDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(64);
+    for (unsigned int i = 0; i < digestLength; ++i) {
+        hex += hexDigits[digest[i] >> 4];
+        hex += hexDigits[digest[i] & 0xf];
+    }
+    return hex;
+}
+
+bool Cryptor::decipherBlocks(const char* password, std::string_view blocks, std::string& plain)
+{
+    plain.assign(blocks.substr(0, blocks.size() - blocks.size() % kBlockSize));
+    if (!runCipher(password, reinterpret_cast<unsigned char*>(plain.data()), plain.size(), false)) {
+        plain.clear();
+        return false;
+    }
+    return true;
+}
+
 std::string Cryptor::deriveKey(const char* password)
 {
     const char* safePassword = password ? password : "";
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int digestLength = 0;
+    GateUse use;
+    if (!use.open()) {
+        return {};
+    }
     if (EVP_Digest(safePassword, std::strlen(safePassword), digest, &digestLength, EVP_md5(), nullptr) != 1 ||
         digestLength < kBlockSize / 2) {
         engine::logError("MD5 digest unavailable");

@@ -7,7 +7,9 @@
 // each block at its first zero byte, so the text must hold no zero bytes. A file is the enciphered
 // blocks back to back, nothing before or after them.
 //
-// Every operation keeps its state in locals and may run on any thread.
+// Every operation keeps its state in locals and may run on any thread. The cipher library cleans
+// itself up when the process exits; the first use here arranges that a cipher still running then
+// (a background save) is finished first and that none starts afterwards (it fails, logged).
 #pragma once
 
 #include <string>
@@ -38,8 +40,21 @@ public:
     // The text held by raw enciphered blocks; a trailing partial block is ignored.
     static std::string decryptAES128FromBlocks(const char* password, std::string_view blocks);
 
+    // The deciphered whole blocks of `blocks` exactly as they are, zero padding included; false
+    // (logged) when the cipher cannot run. A trailing partial block is ignored.
+    static bool decipherBlocks(const char* password, std::string_view blocks, std::string& plain);
+
+    // The SHA-256 digest of `bytes` as 64 lower-case hexadecimal digits; empty when the digest cannot
+    // be computed (logged).
+    static std::string sha256Hex(std::string_view bytes);
+
     // The 16-byte key derived from `password` (ASCII hexadecimal digits).
     static std::string deriveKey(const char* password);
+
+    // Initialises the cipher library and arranges the clean exit described above. Called by every
+    // operation; callers that register exit work of their own which must run while the cipher still
+    // works (the saving thread) call it before registering theirs.
+    static void prepare();
 
     static constexpr std::size_t kBlockSize = 16;
 };

@@ -12,6 +12,14 @@ engine::UserDefault* store()
     return engine::UserDefault::getInstance();
 }
 
+// For the values that money and progress hang on (purchase counters, the pending boss battle, the
+// scene to open): on disk when the call returns, so a kill right after it loses nothing.
+void setDurably(const std::string& key, int value)
+{
+    store()->setIntegerForKey(key, value);
+    store()->flushNow();
+}
+
 } // namespace
 
 std::string PrivateUserDefault::getKeyName(const std::string& name)
@@ -91,7 +99,7 @@ SceneIndex PrivateUserDefault::getLastSceneIndex()
 }
 void PrivateUserDefault::setLastSceneIndex(SceneIndex scene, BossType /*bossType*/)
 {
-    setValue(getKeyName("SceneIndex"), static_cast<int>(scene));
+    setDurably(getKeyName("SceneIndex"), static_cast<int>(scene));
 }
 
 BossType PrivateUserDefault::getBossType()
@@ -100,7 +108,7 @@ BossType PrivateUserDefault::getBossType()
 }
 void PrivateUserDefault::setBossType(BossType bossType)
 {
-    setValue(getKeyName("BossType"), static_cast<int>(bossType));
+    setDurably(getKeyName("BossType"), static_cast<int>(bossType));
 }
 
 int PrivateUserDefault::getTapCounts()
@@ -117,7 +125,7 @@ int PrivateUserDefault::getInAppCount()
 }
 void PrivateUserDefault::setInAppCount(int count)
 {
-    setValue(getKeyName("inAppCount"), count);
+    setDurably(getKeyName("inAppCount"), count);
 }
 int PrivateUserDefault::getInAppCoin()
 {
@@ -125,7 +133,7 @@ int PrivateUserDefault::getInAppCoin()
 }
 void PrivateUserDefault::setInAppCoin(int gold)
 {
-    setValue(getKeyName("inAppCoin"), gold);
+    setDurably(getKeyName("inAppCoin"), gold);
 }
 int PrivateUserDefault::getADCountCoin()
 {

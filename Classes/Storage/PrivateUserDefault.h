@@ -1,7 +1,8 @@
 // The small settings and counters that live outside the saved game (the sound switch, the scene
 // to open at the next launch, the boss-battle marker and tap count, purchase and ad counters), kept
 // in the engine's preference store under keys "Quillstone77_" + name. Values are stored as they
-// are; every write is flushed at once. A game reset does not clear them. Main thread only.
+// are; every write is flushed at once, and those of the purchase counters, the boss type and the
+// last scene are on disk when the setter returns. A game reset does not clear them. Main thread only.
 #pragma once
 
 #include <string>

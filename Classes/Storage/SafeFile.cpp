@@ -3,6 +3,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -53,14 +54,25 @@ bool syncDirectory(const std::string& path)
     return ok;
 }
 
-// Writes `bytes` into a new file at `path` (truncating one that is there) and syncs it.
-// On failure answers false with errno set and the file removed.
-bool writeSynced(const std::string& path, std::string_view bytes)
+// Writes `bytes` into a new file at a temporary name beside `target` and syncs it; answers the
+// name in `temporary`. The name is taken with O_EXCL, so no other writer (thread or process) can be
+// writing the same file. On failure answers false with errno set and the file removed.
+bool writeSynced(const std::string& target, std::string_view bytes, std::string& temporary)
 {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    static std::atomic<unsigned long> counter{0};
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = SafeFile::temporaryPrefix(target) + std::to_string(::getpid()) + "-" +
+                    std::to_string(counter.fetch_add(1) + 1);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            return false;
+        }
+    }
     if (fd < 0) {
         return false;
     }
+    const std::string& path = temporary;
     bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
     int savedErrno = errno;
     if (::close(fd) != 0 && ok) {
@@ -77,7 +89,6 @@ bool writeSynced(const std::string& path, std::string_view bytes)
 // Makes `copyPath` a second name (or, where links are not supported, a copy) of `path`.
 bool copyFile(const std::string& path, const std::string& copyPath)
 {
-    ::unlink(copyPath.c_str());
     if (::link(path.c_str(), copyPath.c_str()) == 0) {
         return true;
     }
@@ -85,7 +96,17 @@ bool copyFile(const std::string& path, const std::string& copyPath)
     if (!SafeFile::read(path, bytes)) {
         return false;
     }
-    return writeSynced(copyPath, bytes);
+    std::string written;
+    if (!writeSynced(copyPath, bytes, written)) {
+        return false;
+    }
+    if (::rename(written.c_str(), copyPath.c_str()) != 0) {
+        int savedErrno = errno;
+        ::unlink(written.c_str());
+        errno = savedErrno;
+        return false;
+    }
+    return true;
 }
 
 void updatePrevious(const std::string& path, const std::string& previousPath, SafeFile::Previous previous)
@@ -103,7 +124,8 @@ void updatePrevious(const std::string& path, const std::string& previousPath, Sa
         return;
     }
     // The copy is made under a temporary name and renamed, so the previous copy is never torn either.
-    std::string copyPath = SafeFile::temporaryPath(previousPath);
+    std::string copyPath = SafeFile::temporaryPrefix(previousPath) + std::to_string(::getpid()) + "-copy";
+    ::unlink(copyPath.c_str());
     if (!copyFile(path, copyPath) || ::rename(copyPath.c_str(), previousPath.c_str()) != 0) {
         engine::logWarning("could not keep the previous copy %s: %s", previousPath.c_str(),
                            std::strerror(errno));
@@ -114,8 +136,8 @@ void updatePrevious(const std::string& path, const std::string& previousPath, Sa
 bool replaceFile(const std::string& path, std::string_view bytes, const std::string* previousPath,
                  SafeFile::Previous previous)
 {
-    std::string temporary = SafeFile::temporaryPath(path);
-    if (!writeSynced(temporary, bytes)) {
+    std::string temporary;
+    if (!writeSynced(path, bytes, temporary)) {
         engine::logError("could not write %s: %s", temporary.c_str(), std::strerror(errno));
         return false;
     }
@@ -147,17 +169,32 @@ bool SafeFile::replace(const std::string& path, std::string_view bytes, const st
     return replaceFile(path, bytes, &previousPath, previous);
 }
 
-bool SafeFile::read(const std::string& path, std::string& bytes)
+bool SafeFile::read(const std::string& path, std::string& bytes, std::string* whyNot)
 {
     bytes.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    auto refuse = [&](int error, const std::string& reason) {
+        if (whyNot) {
+            *whyNot = reason;
+        }
+        errno = error;
         return false;
+    };
+    // Without O_NONBLOCK, opening a pipe that nobody writes would wait for ever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        int error = errno;
+        return refuse(error, std::string("cannot be opened (") + std::strerror(error) + ")");
     }
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return refuse(EINVAL, "is not a regular file");
     }
+    if (static_cast<unsigned long long>(info.st_size) > kMaxReadBytes) {
+        ::close(fd);
+        return refuse(EFBIG, "is larger than " + std::to_string(kMaxReadBytes >> 20) + " MB");
+    }
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[16384];
     bool ok = true;
     for (;;) {
@@ -173,14 +210,20 @@ bool SafeFile::read(const std::string& path, std::string& bytes)
             break;
         }
         bytes.append(buffer, static_cast<std::size_t>(got));
+        if (bytes.size() > kMaxReadBytes) {
+            // The file grew while it was read.
+            ::close(fd);
+            bytes.clear();
+            return refuse(EFBIG, "is larger than " + std::to_string(kMaxReadBytes >> 20) + " MB");
+        }
     }
     int savedErrno = errno;
     ::close(fd);
-    errno = savedErrno;
     if (!ok) {
         bytes.clear();
+        return refuse(savedErrno, std::string("cannot be read (") + std::strerror(savedErrno) + ")");
     }
-    return ok;
+    return true;
 }
 
 bool SafeFile::exists(const std::string& path)

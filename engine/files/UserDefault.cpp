@@ -145,22 +145,28 @@ UserDefault::~UserDefault()
     writePending();
 }
 
-void UserDefault::load()
+bool UserDefault::readEntries(const std::string& path, std::string& reason)
 {
     std::error_code error;
-    if (!fs::exists(m_path, error)) {
-        return;
+    // Only a regular file of a sensible size: a pipe would hang the reader, a device never end.
+    if (!fs::is_regular_file(path, error)) {
+        reason = "not a regular file";
+        return false;
+    }
+    if (fs::file_size(path, error) > kMaxFileBytes) {
+        reason = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+        return false;
     }
     tinyxml2::XMLDocument document;
-    tinyxml2::XMLError result = document.LoadFile(m_path.c_str());
+    tinyxml2::XMLError result = document.LoadFile(path.c_str());
     if (result != tinyxml2::XML_SUCCESS) {
-        moveCorruptFileAside(document.ErrorStr() ? document.ErrorStr() : "unreadable");
-        return;
+        reason = document.ErrorStr() ? document.ErrorStr() : "unreadable";
+        return false;
     }
     const tinyxml2::XMLElement* root = document.RootElement();
     if (!root || std::strcmp(root->Name(), kRootName) != 0) {
-        moveCorruptFileAside("not a preferences file");
-        return;
+        reason = "not a preferences file";
+        return false;
     }
     int skipped = 0;
     for (const auto* entry = root->FirstChildElement("entry"); entry;
@@ -181,7 +187,31 @@ void UserDefault::load()
         m_entries[key] = Entry{static_cast<Kind>(kind), value};
     }
     if (skipped > 0) {
-        logWarning("preferences %s: skipped %d malformed entries", m_path.c_str(), skipped);
+        logWarning("preferences %s: skipped %d malformed entries", path.c_str(), skipped);
+    }
+    return true;
+}
+
+void UserDefault::load()
+{
+    std::error_code error;
+    if (!fs::exists(m_path, error) && !fs::is_symlink(m_path, error)) {
+        return;
+    }
+    std::string reason;
+    if (readEntries(m_path, reason)) {
+        return;
+    }
+    m_entries.clear();
+    moveCorruptFileAside(reason.c_str());
+    std::string previous = getPreviousPath();
+    std::string previousReason;
+    if (fs::exists(previous, error) && readEntries(previous, previousReason)) {
+        // Written back as the store file at the next write.
+        ++m_version;
+        logWarning("preferences %s: loaded the previous copy %s instead", m_path.c_str(), previous.c_str());
+    } else {
+        m_entries.clear();
     }
 }
 
@@ -194,6 +224,8 @@ void UserDefault::moveCorruptFileAside(const char* reason)
     }
     fs::rename(m_path, aside, error);
     if (error) {
+        // The damaged file stays where it is: it must not become the previous copy.
+        m_keepPrevious = false;
         logError("preferences %s are corrupt (%s) and could not be moved aside: %s; starting empty",
                  m_path.c_str(), reason, error.message().c_str());
         return;
@@ -397,9 +429,20 @@ bool UserDefault::writeFile(const std::string& contents)
             return failWith("sync");
         }
     }
+    if (m_keepPrevious) {
+        // The file being replaced, last written whole, becomes the previous copy: a second name for
+        // it, put in place by a rename so the copy is never torn either.
+        std::string previous = getPreviousPath();
+        std::string previousTemporary = previous + ".tmp";
+        ::unlink(previousTemporary.c_str());
+        if (::link(m_path.c_str(), previousTemporary.c_str()) == 0) {
+            ::rename(previousTemporary.c_str(), previous.c_str());
+        }
+    }
     if (::rename(temporary.c_str(), m_path.c_str()) != 0) {
         return failWith("rename");
     }
+    m_keepPrevious = true;
     // The rename itself reaches the disk with the folder's entry.
     std::string folder = fs::path(m_path).parent_path().string();
     FileDescriptor dir{::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};

@@ -8,13 +8,16 @@
 // before it exits (normal process exit calls it too). Replacing the file is atomic: the values are
 // written to a temporary file in the same folder, synced, and renamed over the old one.
 //
-// A store file that cannot be read as a preference file is moved aside (renamed with the suffix
-// ".corrupt", or ".corrupt-N" when that exists), logged, and the store starts empty.
+// Each write keeps the file it replaces as "UserDefault.xml.bak", the previous good copy. A store
+// file that cannot be read as a preference file (or is no regular file, or is larger than
+// kMaxFileBytes) is moved aside (renamed with the suffix ".corrupt", or ".corrupt-N" when that
+// exists), logged, and the store starts from the previous copy, or empty when there is none.
 //
 // Any thread may call it; the game uses it from the main thread.
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,6 +30,7 @@ class UserDefault {
 public:
     static constexpr const char* kFileName = "UserDefault.xml";
     static constexpr int kWriteDelayMilliseconds = 100;
+    static constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
 
     // Created on first use, reading the file in the writable path of that moment.
     static UserDefault* getInstance();
@@ -60,8 +64,9 @@ public:
     // they are on disk. Answers false when the file could not be written (logged).
     bool flushNow();
 
-    // The store file's full path.
+    // The store file's full path, and that of its previous copy.
     const std::string& getFilePath() const { return m_path; }
+    std::string getPreviousPath() const { return m_path + ".bak"; }
     // Number of times the file has been replaced by this instance (diagnostics, benchmarks).
     unsigned long getWriteCount() const;
 
@@ -74,6 +79,8 @@ private:
 
     explicit UserDefault(std::string path);
     void load();
+    // Adds the entries of the file at `path`; false with the reason when it is no preference file.
+    bool readEntries(const std::string& path, std::string& reason);
     void moveCorruptFileAside(const char* reason);
     void setValue(const std::string& key, Kind kind, std::string text);
     const Entry* find(const std::string& key) const;
@@ -99,6 +106,8 @@ private:
     std::mutex m_writeMutex;
     // One log line per run of failed writes.
     bool m_failureLogged = false;
+    // False while the file at the path is a damaged one that could not be moved aside.
+    bool m_keepPrevious = true;
     std::thread m_writer;
 };
 

@@ -214,7 +214,7 @@ void Runner::sample()
 
 void Runner::step(std::int64_t dtMicros)
 {
-    m_clock.setMicroseconds(m_clock.nowMicroseconds() + dtMicros);
+    m_clock.advanceMicroseconds(dtMicros);
     engine::Director::getInstance()->mainLoop(static_cast<float>(static_cast<double>(dtMicros) / 1e6));
     noteEXP();
     if (now() >= m_nextSample) {

@@ -1,7 +1,9 @@
 // quillstone77-save: looks into and writes the game's saved file.
 //
-//   quillstone77-save decode FILE     prints the JSON text the saved file holds
+//   quillstone77-save decode FILE     prints the JSON text of the record the saved file holds (without
+//                                     its digest; a file whose digest does not match is refused)
 //   quillstone77-save encode FILE     reads JSON text on standard input and writes it as a saved file
+//                                     with its digest; refused while the game runs on that folder
 //   quillstone77-save show FILE       loads the file as the game does and prints the player's state
 //
 // Options: --password TEXT overrides the build's save password; for show, --tables DIR is a folder
@@ -111,6 +113,16 @@ bool readSavedText(const Options& options, std::string& text, std::string& error
         return false;
     }
     text = Cryptor::decryptAES128FromBlocks(options.password.c_str(), bytes);
+    bool matches = false;
+    std::string content;
+    if (SavedGameStore::unseal(text, matches, content)) {
+        if (!matches) {
+            error = options.file + ": damaged (its record does not match its digest)";
+            return false;
+        }
+        // The record as the game reads it; encode adds the digest again.
+        text = std::move(content);
+    }
     if (!JSONUtils::dictionaryFromString(text)) {
         error = options.file + ": not a saved game, or the password is wrong";
         return false;
@@ -142,7 +154,19 @@ int encode(const Options& options)
     if (!JSONUtils::dictionaryFromString(text)) {
         return fail("standard input is not the JSON text of an object");
     }
-    if (!Cryptor::encryptAES128ToFile(options.password.c_str(), text.c_str(), options.file.c_str())) {
+    // A record that carries a digest already (pasted from somewhere) gets a fresh one for its text.
+    bool matches = false;
+    std::string content;
+    if (SavedGameStore::unseal(text, matches, content) && !content.empty()) {
+        text = std::move(content);
+    }
+    // Never while the game (or another encode) writes the same folder.
+    std::string message;
+    if (!SavedGameStore::claimFolderOf(options.file, message)) {
+        return fail(message + "; close the game first");
+    }
+    std::string sealed = SavedGameStore::seal(text);
+    if (!Cryptor::encryptAES128ToFile(options.password.c_str(), sealed.c_str(), options.file.c_str())) {
         // The line saying why has been printed.
         return 1;
     }

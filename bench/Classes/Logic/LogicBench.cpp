@@ -263,7 +263,7 @@ int main()
 
     // The frame update, the clock moving one frame each time.
     auto frame = [&] { manager->update(1.0f / 60); };
-    auto tick = [&] { clock.setMicroseconds(clock.nowMicroseconds() + kFrameMicros); };
+    auto tick = [&] { clock.advanceMicroseconds(kFrameMicros); };
     const int rounds = bench::count(9, 1);
     double frameNs = medianNs(rounds, bench::count(20000, 20), frame, tick);
     print("frame_update_ns", frameNs);

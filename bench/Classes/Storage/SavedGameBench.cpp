@@ -3,6 +3,9 @@
 // writing (synced), loading, and the main thread's share of one periodic save. Prints `name: value`
 // lines; times are medians of several rounds. Our writer is to stay within 1.2 times rapidjson's
 // Writer (saved_game_json_ours_over_rapidjson) in the release build type the benchmarks are built in.
+// The main thread's share of a background save is
+// measured the old way (a new detached thread per save) and the new way (handing the save to the one
+// saving thread) side by side, alternating, each save waited for outside the timing.
 #include "BenchSmoke.h"
 #include "Logic/ModelManager.h"
 #include "Logic/UserDataModel.h"
@@ -20,6 +23,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <pthread.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <string>
@@ -144,6 +150,40 @@ void writeLateGameTables(const fs::path& folder, engine::Dictionary* record)
     }
 }
 
+// The old way's thread body: writes one save under the save lock.
+void* writeOnNewThread(void* job)
+{
+    std::unique_ptr<SavedGameStore::Save> save(static_cast<SavedGameStore::Save*>(job));
+    std::lock_guard<std::mutex> lock(SavedGameStore::saveMutex());
+    SavedGameStore::write(*save);
+    return nullptr;
+}
+
+// The old way of a background save: a detached thread started for each one.
+bool startDetachedSave(SavedGameStore::Save save)
+{
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) {
+        return false;
+    }
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    auto* job = new SavedGameStore::Save(std::move(save));
+    int error = pthread_create(&thread, &attributes, &writeOnNewThread, job);
+    pthread_attr_destroy(&attributes);
+    if (error != 0) {
+        delete job;
+        return false;
+    }
+    return true;
+}
+
+double median(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples.empty() ? 0.0 : samples[samples.size() / 2];
+}
+
 } // namespace
 
 int main()
@@ -179,6 +219,7 @@ int main()
         return 1;
     }
 
+    const bool smoke = bench::smokeMode();
     const int kRounds = bench::count(15, 1);
     const int kCalls = bench::count(200, 2);
     std::size_t sink = 0;
@@ -226,6 +267,48 @@ int main()
         });
 
     std::printf("saved_game_build_type: %s\n", QUILL_BENCH_BUILD_TYPE);
+    // The main thread's share of one background save, the old way and the new way alternating: the
+    // same record and text, handed to a new detached thread or to the saving thread. Every save is
+    // waited for (outside the timing) and must have been written.
+    const int kSaves = smoke ? 10 : 200;
+    std::vector<double> oldWay;
+    std::vector<double> newWay;
+    std::vector<double> oldHandoff;
+    std::vector<double> newHandoff;
+    int written = 0;
+    for (int i = 0; i < 2 * kSaves; ++i) {
+        bool old = i % 2 == 0;
+        std::uint64_t before = SavedGameStore::getFinishedCount();
+        Steady::time_point start = Steady::now();
+        SavedGameStore::Save save;
+        save.path = path;
+        save.text = JSONUtils::JSONStringFromParamsDictionary(model->toDictionary());
+        save.sequence = SavedGameStore::nextSequence();
+        save.game = model->getStartTime();
+        Steady::time_point handoff = Steady::now();
+        bool handed =
+            old ? startDetachedSave(std::move(save)) : (SavedGameStore::submit(std::move(save)), true);
+        Steady::time_point end = Steady::now();
+        double ns =
+            static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count());
+        (old ? oldHandoff : newHandoff)
+            .push_back(static_cast<double>(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(end - handoff).count()));
+        if (!handed || !SavedGameStore::waitForFinished(before + 1, 60.0)) {
+            std::fprintf(stderr, "a background save did not finish\n");
+            return 1;
+        }
+        written += UserDataModel::createFromFile("user-data.dat") ? 1 : 0;
+        (old ? oldWay : newWay).push_back(ns);
+        model->addEXP(1.0);
+    }
+    if (written != 2 * kSaves) {
+        std::fprintf(stderr, "only %d of %d background saves loaded back\n", written, 2 * kSaves);
+        return 1;
+    }
+    double oldWayNs = median(oldWay);
+    double newWayNs = median(newWay);
+
     std::printf("saved_game_record_json_bytes: %zu\n", ours.size());
     std::printf("saved_game_record_build_us: %.2f\n", buildNs / 1000);
     std::printf("saved_game_json_ours_us: %.2f\n", json.firstNs / 1000);
@@ -239,6 +322,16 @@ int main()
     std::printf("saved_game_load_us: %.2f\n", loadNs / 1000);
     std::printf("saved_game_periodic_save_main_thread_us: %.2f\n", periodicNs / 1000);
     std::printf("saved_game_periodic_save_frame_budget_percent: %.3f\n", periodicNs / kFrameBudgetNs * 100);
+    std::printf("saved_game_background_saves_each_way: %d\n", kSaves);
+    std::printf("saved_game_background_main_thread_new_thread_us: %.2f\n", oldWayNs / 1000);
+    std::printf("saved_game_background_main_thread_saving_thread_us: %.2f\n", newWayNs / 1000);
+    std::printf("saved_game_background_main_thread_new_thread_frame_percent: %.3f\n",
+                oldWayNs / kFrameBudgetNs * 100);
+    std::printf("saved_game_background_main_thread_saving_thread_frame_percent: %.3f\n",
+                newWayNs / kFrameBudgetNs * 100);
+    std::printf("saved_game_background_main_thread_saving_over_new_thread: %.3f\n", newWayNs / oldWayNs);
+    std::printf("saved_game_background_handoff_new_thread_us: %.2f\n", median(oldHandoff) / 1000);
+    std::printf("saved_game_background_handoff_saving_thread_us: %.2f\n", median(newHandoff) / 1000);
     std::error_code error;
     fs::remove_all(folder, error);
     return sink == 0 ? 1 : 0;

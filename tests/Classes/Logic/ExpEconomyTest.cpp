@@ -229,5 +229,62 @@ TEST_F(ExpEconomyTest, OfflineItemBoostsTheTimeItIsInEffect)
     }
 }
 
+// Changes of the clock never pay: the time the game is open is measured by the monotonic clock and
+// credited online; what more the wall clock moved on counts as time away at the offline speed,
+// within the game's five days; a clock set back credits nothing, now or when it is set right.
+TEST_F(ExpEconomyTest, ClockChangesCreditOnlyTheTimeThatPassed)
+{
+    constexpr double kDay = 86400;
+    constexpr double kOnline = 7.1;
+    constexpr double kOffline = 7.1 * 0.005;
+    struct Case {
+        const char* name;
+        double closedSeconds; // time passing while closed
+        bool clockToZero;     // the clock reset to 0 while closed (and set right while open)
+        double closedJump;    // the clock changed while closed, in seconds
+        double openJump;      // the clock changed after ten seconds open
+        double expectedAwaySeconds;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"two honest days closed", 2 * kDay, false, 0, 0, 2 * kDay, false},
+        {"opened with the clock at 0, then set right", 60, true, 0, 0, 60, false},
+        {"set back two days while closed, set right while open", 3600, false, -2 * kDay, 2 * kDay, 3600,
+         false},
+        {"set forward a day while open", 60, false, 0, kDay, 60 + kDay, false},
+        {"set forward a year while open: the game is over", 60, false, 0, 365 * kDay, 60, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameLogicManager::resetForTesting();
+        m_clock.setSeconds(kStartSeconds);
+        startWithParty();
+        jumpFrame(3600);
+        double before = user()->getEXP();
+        manager()->stopGameLogic();
+        m_clock.advanceSeconds(c.closedSeconds);
+        double rightSeconds = static_cast<double>(m_clock.nowMicroseconds()) / 1e6;
+        if (c.clockToZero) {
+            m_clock.setSeconds(0);
+        }
+        m_clock.jumpWallSeconds(c.closedJump);
+        manager()->startGameLogic();
+        double opened = engine::Clock::monotonicMilliseconds();
+        frames(600, 1.0f / 60);
+        if (c.clockToZero) {
+            m_clock.jumpWallSeconds(rightSeconds);
+        }
+        m_clock.jumpWallSeconds(c.openJump);
+        m_observer.clear();
+        double lastFrame = engine::Clock::monotonicMilliseconds();
+        frames(1, 1.0f / 60);
+        // A game that is over credits nothing in its last frame.
+        double open = ((c.ends ? lastFrame : engine::Clock::monotonicMilliseconds()) - opened) / 1000.0;
+        EXPECT_NEAR(user()->getEXP() - before, kOnline * open + kOffline * c.expectedAwaySeconds, 1e-2)
+            << "gained " << user()->getEXP() - before;
+        EXPECT_EQ(m_observer.count("EndGame"), c.ends ? 1u : 0u);
+    }
+}
+
 } // namespace
 } // namespace logictest

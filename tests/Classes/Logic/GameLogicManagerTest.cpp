@@ -252,7 +252,7 @@ TEST_F(GameLogicManagerTest, TheGameIsSavedEveryTenSecondsAndLoadedAtTheNextLaun
     // Going to the background saves at once; the next launch reads it back.
     manager()->stopGameLogic();
     double exp = user()->getEXP();
-    std::int32_t start = user()->getStartTime();
+    std::int64_t start = user()->getStartTime();
     GameLogicManager::resetForTesting();
     manager()->startGameLogic();
     ASSERT_NE(user(), nullptr);

@@ -17,10 +17,10 @@ protected:
         m_start = user()->getStartTime();
         m_observer.clear();
     }
-    // Sets the clock to `played` seconds into the game and steps one short frame.
+    // Lets time pass until `played` seconds into the game and steps one short frame.
     void frameAtPlayed(std::int64_t played)
     {
-        m_clock.setSeconds(m_start + played);
+        m_clock.advanceMicroseconds((m_start + played) * 1'000'000 - m_clock.nowMicroseconds());
         engine::Director::getInstance()->mainLoop(1.0f / 60);
     }
 

@@ -1,9 +1,12 @@
 #include "RecordTestSupport.h"
 #include "Storage/Cryptor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <functional>
+#include <sys/resource.h>
 
 using namespace engine;
 using recordsamples::makeRecord;
@@ -337,9 +340,13 @@ TEST_F(RecordTest, SavesInBothModesAndLoadsTheSameState)
 
     EXPECT_EQ(UserDataModel::createFromFile("user-data.dat"), nullptr) << "no file yet";
     ASSERT_TRUE(model->saveToFile("user-data.dat", false));
-    // The file is the enciphered JSON text and nothing else.
-    EXPECT_EQ(Cryptor::decryptAES128FromFile(SavedGameStore::getPassword(), savedPath().c_str()), expected);
-    EXPECT_EQ(fs::file_size(savedPath()), 16 * ((expected.size() + 15) / 16));
+    // The file is the enciphered JSON text, opened by its digest, and nothing else.
+    std::string sealed = SavedGameStore::seal(expected);
+    EXPECT_EQ(sealed.substr(0, 11), "{\"sha256\":\"");
+    EXPECT_EQ(sealed.substr(11, 64), Cryptor::sha256Hex(expected));
+    EXPECT_EQ(sealed.substr(11 + 64), "\"," + expected.substr(1));
+    EXPECT_EQ(Cryptor::decryptAES128FromFile(SavedGameStore::getPassword(), savedPath().c_str()), sealed);
+    EXPECT_EQ(fs::file_size(savedPath()), 16 * ((sealed.size() + 15) / 16));
     auto loaded = UserDataModel::createFromFile("user-data.dat");
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(JSONUtils::JSONStringFromParamsDictionary(loaded->toDictionary()), expected);
@@ -355,7 +362,7 @@ TEST_F(RecordTest, SavesInBothModesAndLoadsTheSameState)
     // The save it replaced is kept beside it.
     EXPECT_EQ(Cryptor::decryptAES128FromFile(SavedGameStore::getPassword(),
                                              SavedGameStore::getPreviousPath(savedPath()).c_str()),
-              expected);
+              sealed);
 }
 
 TEST_F(RecordTest, EverySaveWritesTheStateOfItsMomentWhateverChangedSinceTheLastOne)
@@ -398,7 +405,7 @@ TEST_F(RecordTest, EverySaveWritesTheStateOfItsMomentWhateverChangedSinceTheLast
     for (const auto& [name, change] : changes) {
         SCOPED_TRACE(name);
         change();
-        std::string expected = current();
+        std::string expected = SavedGameStore::seal(current());
         EXPECT_EQ(savedText(), expected);
         EXPECT_EQ(savedText(), expected) << "saved twice in a row";
     }
@@ -457,8 +464,13 @@ TEST_F(RecordTest, AFailedSaveIsLoggedAndTheNextSaveSucceeds)
     ASSERT_NE(model, nullptr);
     ASSERT_TRUE(model->saveToFile("user-data.dat", false));
     std::string before = quilltest::readFile(savedPath());
-    // A folder where the temporary file would go makes the write fail.
-    fs::create_directory(savedPath() + ".tmp");
+    // A file size limit (as a full disk would) makes the write fail part way.
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    rlimit small = limit;
+    small.rlim_cur = 64;
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     model->addEXP(1);
     {
         quilltest::LogCapture log;
@@ -466,9 +478,144 @@ TEST_F(RecordTest, AFailedSaveIsLoggedAndTheNextSaveSucceeds)
         EXPECT_EQ(log.count(), 1u);
         EXPECT_EQ(quilltest::readFile(savedPath()), before);
     }
-    fs::remove(savedPath() + ".tmp");
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousHandler);
     ASSERT_TRUE(model->saveToFile("user-data.dat", false));
     EXPECT_EQ(UserDataModel::createFromFile("user-data.dat")->getEXP(), 1235.56789);
+}
+
+} // namespace
+
+namespace {
+
+using engine::Array;
+using engine::Dictionary;
+
+// Values a damaged or edited record holds beyond what the rules can reach load within range, each
+// with a line in the log.
+TEST_F(RecordTest, OutOfRangeValuesLoadInRangeWithALogLine)
+{
+    auto manyOf = [](int count, const std::function<engine::RefPtr<Dictionary>(int)>& make) {
+        auto array = Array::create();
+        for (int i = 0; i < count; ++i) {
+            array->addObject(make(i));
+        }
+        return array;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Dictionary&)> edit;
+        std::function<void(const UserDataModel&)> check;
+    };
+    const Case cases[] = {
+        {"negative EXP",
+         [](Dictionary& r) { r.setObject(recordsamples::text("-5.000000"), "ce245524765841225"); },
+         [](const UserDataModel& m) { EXPECT_EQ(m.getEXP(), 0.0); }},
+        {"all-time gold of -1 written unsigned",
+         [](Dictionary& r) { r.setObject(recordsamples::text("18446744073709551615"), "tcoi2398472389467"); },
+         [](const UserDataModel& m) { EXPECT_EQ(m.getTotalCoinAllTime(), 0); }},
+        {"field level 999999",
+         [](Dictionary& r) { r.setObject(recordsamples::text("999999"), "f23168974514878451212"); },
+         [](const UserDataModel& m) {
+             EXPECT_EQ(m.getFieldLevel(), 3);
+             EXPECT_NE(ModelManager::sharedManager()->modelForFieldLevel(m.getFieldLevel()), nullptr);
+         }},
+        {"a soldier beyond its levels",
+         [](Dictionary& r) {
+             auto* soldiers = r.objectForKeyAs<Array>("he2541455845346574557");
+             soldiers->addObject(recordsamples::pairs({{"id", "1002"}, {"level", "999"}}));
+         },
+         [](const UserDataModel& m) {
+             int most = ModelManager::sharedManager()->modelForSoldier(1002)->getMaxLevel();
+             ASSERT_NE(m.getSoldier(1002), nullptr);
+             EXPECT_EQ(m.getSoldier(1002)->getLevel(), most);
+         }},
+        {"300,000 enemies",
+         [&](Dictionary& r) {
+             r.setObject(manyOf(300000,
+                                [](int i) {
+                                    return recordsamples::pairs({{"exp", "20"},
+                                                                 {"type", "1"},
+                                                                 {"currentEXP", "20"},
+                                                                 {"time_born", "1700000200000"},
+                                                                 {"id", std::to_string(i)}});
+                                }),
+                         "en2.169876134241015");
+         },
+         [](const UserDataModel& m) { EXPECT_EQ(m.getEnemyInScreen().size(), 14u); }},
+        {"a million coins",
+         [&](Dictionary& r) {
+             r.setObject(manyOf(1000000,
+                                [](int i) {
+                                    bool stone = i % 2 == 1;
+                                    return recordsamples::pairs(
+                                        {{"value", stone ? "3" : "30"}, {"type", stone ? "3" : "0"}});
+                                }),
+                         "cis314469841432143686");
+         },
+         [](const UserDataModel& m) {
+             auto coins = m.getCoinsInScreenValue();
+             auto stones =
+                 std::count_if(coins.begin(), coins.end(), [](const CoinStruct& c) { return c.isStone(); });
+             EXPECT_EQ(coins.size() - static_cast<std::size_t>(stones), 25u);
+             EXPECT_EQ(stones, 5);
+         }},
+        {"a negative boss level",
+         [](Dictionary& r) { r.setObject(recordsamples::text("-3"), "akb21564568471231848"); },
+         [](const UserDataModel& m) { EXPECT_EQ(m.getKilledBossLevel(), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = recordsamples::makeRecord();
+        c.edit(*record);
+        quilltest::LogCapture log;
+        auto model = fromRecord(record);
+        ASSERT_NE(model, nullptr);
+        c.check(*model);
+        EXPECT_EQ(log.count(), 1u);
+    }
+}
+
+// A game started after January 2038 keeps its start time: its five days are still ahead of it.
+TEST_F(RecordTest, AGameStartedIn2040HasItsFiveDays)
+{
+    constexpr std::int64_t k2040 = 2208988800; // 1 January 2040
+    m_clock.setSeconds(k2040 + 60);
+    auto record = recordsamples::makeRecord();
+    record->setObject(recordsamples::text(std::to_string(k2040)), "st246541256120110455");
+    record->setObject(recordsamples::text("0"), "stopcountdownvalue");
+    auto model = fromRecord(record);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->getStartTime(), k2040);
+    EXPECT_EQ(model->getRemainingTime(), UserDataModel::kGameLengthSeconds - 60);
+    ASSERT_TRUE(model->saveToFile("user-data.dat", false));
+    auto loaded = UserDataModel::createFromFile("user-data.dat");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->getStartTime(), k2040);
+    EXPECT_EQ(loaded->toDictionary()->stringForKey("st246541256120110455"), std::to_string(k2040));
+}
+
+// A new game's first stone lies beside its 25 starting coins; it stays through every reload.
+TEST_F(RecordTest, AStoneBesideTwentyFiveCoinsStaysThroughReloads)
+{
+    auto record = recordsamples::makeRecord();
+    auto coins = Array::create();
+    for (int i = 0; i < 25; ++i) {
+        coins->addObject(recordsamples::pairs({{"value", "30"}, {"type", "0"}}));
+    }
+    coins->addObject(recordsamples::pairs({{"value", "3"}, {"type", "3"}}));
+    record->setObject(coins, "cis314469841432143686");
+    auto model = fromRecord(record);
+    ASSERT_NE(model, nullptr);
+    for (int reload = 0; reload < 3; ++reload) {
+        SCOPED_TRACE(reload);
+        auto onField = model->getCoinsInScreenValue();
+        ASSERT_EQ(onField.size(), 26u);
+        EXPECT_TRUE(onField.back().isStone());
+        ASSERT_TRUE(model->saveToFile("user-data.dat", false));
+        model = UserDataModel::createFromFile("user-data.dat");
+        ASSERT_NE(model, nullptr);
+    }
 }
 
 } // namespace

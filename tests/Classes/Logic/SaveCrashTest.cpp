@@ -2,6 +2,7 @@
 // foreground, and is killed with SIGKILL at random moments, many times over. After every kill the
 // file must load and hold a complete record no older than the last save the child reported as done.
 #include "RecordTestSupport.h"
+#include "engine/files/FolderLock.h"
 
 #include <cerrno>
 #include <cstring>
@@ -101,6 +102,8 @@ TEST_F(RecordTest, KilledAtAnyMomentTheSaveLoadsAndIsNoOlderThanTheLastReported)
 
         quilltest::LogCapture log;
         auto loaded = UserDataModel::createFromFile("user-data.dat");
+        // The next child is the next run of the game: this one lets go of the folder.
+        engine::FolderLock::release(m_dir.path().string());
         if (lastReported == 0 && !loaded) {
             // Killed before its first save ever reached the disk.
             continue;

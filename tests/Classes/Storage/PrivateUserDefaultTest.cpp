@@ -8,6 +8,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/files/UserDefault.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using quilltest::TempDir;
@@ -126,6 +127,33 @@ TEST_F(PrivateUserDefaultTest, SoundWrappersHonourTheSoundPreference)
     }
     audio->reset();
     engine::FileUtils::getInstance()->setResourceRoot("");
+}
+
+} // namespace
+
+namespace {
+
+// What money and progress hang on is on disk when the setter returns (a kill right after loses
+// nothing); the rest waits for the store's short write delay.
+TEST_F(PrivateUserDefaultTest, PurchaseCountersBossTypeAndSceneAreDurableAtOnce)
+{
+    struct Case {
+        const char* key;
+        std::function<void()> set;
+    };
+    const Case cases[] = {
+        {"Quillstone77_inAppCount", [] { PrivateUserDefault::setInAppCount(7); }},
+        {"Quillstone77_inAppCoin", [] { PrivateUserDefault::setInAppCoin(50000); }},
+        {"Quillstone77_BossType", [] { PrivateUserDefault::setBossType(BossType(1)); }},
+        {"Quillstone77_SceneIndex",
+         [] { PrivateUserDefault::setLastSceneIndex(SceneIndex(2), BossType(0)); }},
+    };
+    std::string path = m_dir.file(engine::UserDefault::kFileName);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        c.set();
+        EXPECT_NE(quilltest::readFile(path).find(c.key), std::string::npos);
+    }
 }
 
 } // namespace

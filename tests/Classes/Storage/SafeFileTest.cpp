@@ -4,10 +4,13 @@
 #include "engine/base/Clock.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
 
 using quilltest::LogCapture;
 using quilltest::readFile;
@@ -16,6 +19,20 @@ using quilltest::writeFile;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Whether a temporary file of a write to `path` is left beside it.
+bool temporaryLeft(const std::string& path)
+{
+    fs::path target(path);
+    std::string prefix = fs::path(SafeFile::temporaryPrefix(path)).filename().string();
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(target.parent_path(), error)) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
 TEST(SafeFileTest, ReplaceWritesExactlyTheBytesAndLeavesNoTemporaryFile)
 {
@@ -28,7 +45,7 @@ TEST(SafeFileTest, ReplaceWritesExactlyTheBytesAndLeavesNoTemporaryFile)
     EXPECT_EQ(readFile(path), "shorter?no, longer than before");
     ASSERT_TRUE(SafeFile::replace(path, "x"));
     EXPECT_EQ(readFile(path), "x");
-    EXPECT_FALSE(fs::exists(SafeFile::temporaryPath(path)));
+    EXPECT_FALSE(temporaryLeft(path));
 
     std::string back;
     ASSERT_TRUE(SafeFile::read(path, back));
@@ -55,7 +72,7 @@ TEST(SafeFileTest, FailuresAreLoggedOnceAndLeaveTheOldFile)
         LogCapture log;
         EXPECT_FALSE(SafeFile::replace(dir.file("taken"), "data"));
         EXPECT_EQ(log.count(), 1u);
-        EXPECT_FALSE(fs::exists(SafeFile::temporaryPath(dir.file("taken"))));
+        EXPECT_FALSE(temporaryLeft(dir.file("taken")));
         EXPECT_EQ(readFile(dir.file("taken/inside")), "kept");
     }
 }
@@ -75,7 +92,7 @@ void runOutOfRoomAndCheck()
     failures += written ? 1 : 0;
     failures += log.count() == 1 && log.lines()[0].text.find("File too large") != std::string::npos ? 0 : 2;
     failures += readFile(path) == "the previous complete save" ? 0 : 4;
-    failures += fs::exists(SafeFile::temporaryPath(path)) ? 8 : 0;
+    failures += temporaryLeft(path) ? 8 : 0;
     std::error_code error;
     fs::remove_all(dir.path(), error);
     std::_Exit(failures);
@@ -126,13 +143,83 @@ TEST(SafeFileTest, ThePreviousCopyIsKeptOrDiscarded)
         } else {
             EXPECT_FALSE(fs::exists(previous)) << c.name;
         }
-        EXPECT_FALSE(fs::exists(SafeFile::temporaryPath(previous))) << c.name;
+        EXPECT_FALSE(temporaryLeft(previous)) << c.name;
         // The copy is a file of its own: writing again does not change it.
         if (c.expectedPrevious) {
             ASSERT_TRUE(SafeFile::replace(path, "newer"));
             EXPECT_EQ(readFile(previous), c.expectedPrevious) << c.name;
         }
     }
+}
+
+// Only regular files of a bounded size are read: a pipe nobody writes would hang the reader and an
+// endless device would exhaust its memory.
+TEST(SafeFileTest, OnlyRegularFilesOfBoundedSizeAreRead)
+{
+    TempDir dir;
+    std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string zero = dir.file("zero");
+    fs::create_symlink("/dev/zero", zero);
+    std::string huge = dir.file("huge");
+    {
+        std::FILE* file = std::fopen(huge.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fseek(file, static_cast<long>(SafeFile::kMaxReadBytes), SEEK_SET);
+        std::fputc('x', file);
+        std::fclose(file);
+    }
+    std::string linked = dir.file("linked");
+    writeFile(dir.file("real"), "real bytes");
+    fs::create_symlink(dir.file("real"), linked);
+    struct Case {
+        std::string path;
+        bool readable;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {fifo, false, "is not a regular file"},
+        {zero, false, "is not a regular file"},
+        {dir.path().string(), false, "is not a regular file"},
+        {huge, false, "is larger than 4 MB"},
+        {dir.file("missing"), false, "cannot be opened (No such file"},
+        {linked, true, ""},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = "stale";
+        std::string whyNot;
+        EXPECT_EQ(SafeFile::read(c.path, bytes, &whyNot), c.readable) << c.path;
+        if (c.readable) {
+            EXPECT_EQ(bytes, "real bytes");
+        } else {
+            EXPECT_TRUE(bytes.empty()) << c.path;
+            EXPECT_NE(whyNot.find(c.reason), std::string::npos) << c.path << ": " << whyNot;
+        }
+    }
+}
+
+// Writers never share a temporary file: each takes a name of its own beside the target.
+TEST(SafeFileTest, ConcurrentWritersEachLeaveAWholeFile)
+{
+    TempDir dir;
+    std::string path = dir.file("save.bin");
+    const std::string first(100000, 'a');
+    const std::string second(70000, 'b');
+    std::thread a([&] {
+        for (int i = 0; i < 30; ++i) {
+            SafeFile::replace(path, first);
+        }
+    });
+    std::thread b([&] {
+        for (int i = 0; i < 30; ++i) {
+            SafeFile::replace(path, second);
+        }
+    });
+    a.join();
+    b.join();
+    std::string result = readFile(path);
+    EXPECT_TRUE(result == first || result == second) << result.size();
+    EXPECT_FALSE(temporaryLeft(path));
 }
 
 TEST(SafeFileTest, MovingAsideNeverOverwrites)

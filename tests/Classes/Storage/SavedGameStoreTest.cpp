@@ -2,9 +2,11 @@
 
 #include "Storage/Cryptor.h"
 #include "TestSupport.h"
+#include "engine/files/FolderLock.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using quilltest::LogCapture;
 using quilltest::readFile;
@@ -200,6 +202,36 @@ TEST(SavedGameStoreTest, AFailedWriteSaysWhyAndChangesNothing)
     ASSERT_EQ(log.count(), 1u);
     EXPECT_NE(log.lines()[0].text.find("No such file"), std::string::npos);
     EXPECT_EQ(log.lines()[0].text.find(SavedGameStore::getPassword()), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// Only regular files are read: a pipe at the save path would hang the load for ever and a link to
+// an endless device would read until memory runs out. Either counts as unreadable, with one line.
+TEST(SavedGameStoreTest, APipeOrAnEndlessDeviceAtTheSavePathIsUnreadable)
+{
+    for (const char* kind : {"fifo", "link to /dev/zero", "link to /dev/urandom"}) {
+        SCOPED_TRACE(kind);
+        TempDir dir;
+        SavedGameStore::forgetAll();
+        std::string path = dir.file("save.bin");
+        if (std::string(kind) == "fifo") {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        } else {
+            fs::create_symlink(std::string(kind).substr(8), path);
+        }
+        writeFile(SavedGameStore::getPreviousPath(path), enciphered(record("previous")));
+        LogCapture log;
+        SavedGameStore::LoadedFrom from = SavedGameStore::LoadedFrom::Nothing;
+        EXPECT_EQ(loadValue(path, &from), "previous");
+        EXPECT_EQ(from, SavedGameStore::LoadedFrom::Previous);
+        ASSERT_EQ(log.count(), 1u);
+        EXPECT_NE(log.lines()[0].text.find("is not a regular file"), std::string::npos)
+            << log.lines()[0].text;
+        engine::FolderLock::release(dir.path().string());
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -161,7 +162,10 @@ TEST_F(UserDefaultTest, ReplacesTheFileAtomically)
     ::close(oldFile);
     EXPECT_EQ(seenThroughOld, before);
     EXPECT_NE(quilltest::readFile(storePath()).find("\"new\""), std::string::npos);
-    EXPECT_EQ(folderNames(), std::vector<std::string>{UserDefault::kFileName}) << "no temporary file is left";
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{UserDefault::kFileName,
+                                                       std::string(UserDefault::kFileName) + ".bak"}))
+        << "no temporary file is left, only the previous copy";
+    EXPECT_EQ(quilltest::readFile(storePath() + ".bak"), before) << "the replaced file is the previous copy";
 }
 
 TEST_F(UserDefaultTest, AFailedWriteKeepsTheOldFileAndSaysSo)
@@ -224,6 +228,40 @@ TEST_F(UserDefaultTest, ACorruptFileIsMovedAsideAndTheStoreStartsEmpty)
     quilltest::writeFile(storePath(), "again");
     store();
     EXPECT_EQ(quilltest::readFile(storePath() + ".corrupt-1"), "again");
+}
+
+// One damaged byte must not lose every preference: the store falls back to the previous copy.
+TEST_F(UserDefaultTest, ADamagedFileFallsBackToThePreviousCopy)
+{
+    store()->setIntegerForKey("Quillstone77_inAppCount", 3);
+    store()->setIntegerForKey("Quillstone77_SceneIndex", 1);
+    ASSERT_TRUE(store()->flushNow());
+    store()->setIntegerForKey("Quillstone77_inAppCount", 4);
+    ASSERT_TRUE(store()->flushNow());
+    UserDefault::reset();
+    std::string damaged = quilltest::readFile(storePath());
+    damaged[damaged.find("<entry") + 1] = '\x01';
+    quilltest::writeFile(storePath(), damaged);
+
+    quilltest::LogCapture log;
+    UserDefault* fresh = store();
+    EXPECT_TRUE(log.contains(".corrupt"));
+    EXPECT_TRUE(log.contains("loaded the previous copy"));
+    EXPECT_EQ(fresh->getIntegerForKey("Quillstone77_inAppCount"), 3) << "the value of the previous write";
+    EXPECT_EQ(fresh->getIntegerForKey("Quillstone77_SceneIndex"), 1);
+    EXPECT_EQ(quilltest::readFile(storePath() + ".corrupt"), damaged);
+    // The values of the copy are the store's file again after the next write.
+    ASSERT_TRUE(fresh->flushNow());
+    EXPECT_EQ(reload()->getIntegerForKey("Quillstone77_inAppCount"), 3);
+}
+
+TEST_F(UserDefaultTest, APipeAtThePathIsMovedAsideWithoutHanging)
+{
+    UserDefault::reset();
+    ASSERT_EQ(::mkfifo(storePath().c_str(), 0600), 0);
+    quilltest::LogCapture log;
+    EXPECT_FALSE(store()->isKeyPresent("a"));
+    EXPECT_TRUE(log.contains("not a regular file"));
 }
 
 TEST_F(UserDefaultTest, MalformedEntriesAreSkippedAndTheRestKept)

@@ -1,5 +1,6 @@
 #include "RecordTestSupport.h"
 #include "Storage/Cryptor.h"
+#include "engine/files/FolderLock.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,6 +25,8 @@ struct ToolRun {
 // Runs the tool with `arguments` (already quoted for the shell) and `input` on standard input.
 ToolRun runTool(const std::string& folder, const std::string& arguments, const std::string& input = "")
 {
+    // The test's own saves hold the folder as the game does; the tool runs once the game is closed.
+    engine::FolderLock::release(folder);
     writeFile(folder + "/stdin", input);
     std::string command = std::string("'") + QUILL_SAVE_TOOL + "' " + arguments + " < '" + folder +
                           "/stdin' > '" + folder + "/stdout' 2> '" + folder + "/stderr'";
@@ -70,8 +73,9 @@ TEST_F(SaveToolTest, DecodesWhatTheGameSavedAndEncodesWhatTheGameLoads)
     auto loaded = UserDataModel::createFromFile("user-data.dat");
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->getCoin(), 42);
+    // The tool writes the digest as the game does.
     EXPECT_EQ(Cryptor::decryptAES128FromFile(SavedGameStore::getPassword(), savedPath().c_str()),
-              edited.substr(0, edited.size() - 1));
+              SavedGameStore::seal(edited.substr(0, edited.size() - 1)));
 }
 
 TEST_F(SaveToolTest, ShowPrintsThePlayersStateAsJSON)
@@ -104,7 +108,8 @@ TEST_F(SaveToolTest, APasswordOfOnesOwnOverridesTheBuiltInOne)
     ToolRun encoded =
         runTool(folder(), "encode " + quoted("own.bin") + " --password my_password", json + "\n");
     ASSERT_EQ(encoded.status, 0) << encoded.err;
-    EXPECT_EQ(Cryptor::decryptAES128FromFile("my_password", m_dir.file("own.bin").c_str()), json);
+    EXPECT_EQ(Cryptor::decryptAES128FromFile("my_password", m_dir.file("own.bin").c_str()),
+              SavedGameStore::seal(json));
     EXPECT_EQ(runTool(folder(), "decode " + quoted("own.bin") + " --password my_password").out, json + "\n");
     EXPECT_NE(runTool(folder(), "decode " + quoted("own.bin")).status, 0);
 }
