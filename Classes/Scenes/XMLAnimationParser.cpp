@@ -23,6 +23,7 @@ XMLAnimationParser::animationFromXMLNode(const tinyxml2::XMLElement* element)
         return nullptr;
     }
     std::vector<engine::RefPtr<engine::SpriteFrame>> frames;
+    bool rejected = false;
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     for (const tinyxml2::XMLElement* frame = element->FirstChildElement("frame"); frame;
          frame = frame->NextSiblingElement()) {
@@ -31,12 +32,16 @@ XMLAnimationParser::animationFromXMLNode(const tinyxml2::XMLElement* element)
         if (!found) {
             engine::logError("animation \"%s\" (line %d): no sprite frame \"%s\"", name ? name : "",
                              frame->GetLineNum(), frameName ? frameName : "");
+            rejected = true;
             continue;
         }
         frames.emplace_back(found);
     }
     if (frames.empty()) {
-        engine::logError("animation \"%s\" (line %d): no frame", name ? name : "", element->GetLineNum());
+        // A rejected frame was already told.
+        if (!rejected) {
+            engine::logError("animation \"%s\" (line %d): no frame", name ? name : "", element->GetLineNum());
+        }
         return nullptr;
     }
     return engine::Animation::createWithSpriteFrames(frames, delay);
