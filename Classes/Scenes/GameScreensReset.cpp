@@ -4,6 +4,7 @@
 #include "Menus/TableViewLayer.h"
 #include "Platform/GlobalParam.h"
 #include "Platform/VisibleRect.h"
+#include "Scenes/ObjectManager.h"
 
 void resetGameScreens()
 {
@@ -11,5 +12,7 @@ void resetGameScreens()
     TableViewLayer::reset();
     VisibleRect::reset();
     GlobalParam::sharedInstance()->reset();
+    // The figures' animations hold frames of the atlases the engine reset drops.
+    ObjectManager::purgeManager();
     resetGameRules();
 }
