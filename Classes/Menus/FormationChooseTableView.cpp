@@ -137,8 +137,12 @@ void FormationChooseTableView::showTable()
         // The rows fit: all of them shown, the gap above the first one left out.
         table->setContentOffset(table->maxContainerOffset(), false);
     } else {
-        // The list may have fewer rows than when it was last open.
-        table->setContentOffset(table->clampOffset(table->getContentOffset()), false);
+        // An offset the rows no longer reach (the first opening, or fewer candidates than last
+        // time) starts the list at its top.
+        const engine::Vec2 offset = table->getContentOffset();
+        if (table->clampOffset(offset) != offset) {
+            table->setContentOffset(engine::Vec2(0, table->minContainerOffset().y), false);
+        }
     }
 }
 

@@ -96,6 +96,7 @@ bool FormationTableView::init()
     table->setViewSize(engine::Size(area.width, area.height - cell.height));
     table->setPosition(engine::Vec2(frameBox.getMidX() - area.width / 2, centreLine - area.height / 2 - 1));
     table->reloadData();
+    table->setContentOffset(engine::Vec2(0, table->minContainerOffset().y), false);
     table->setDirection(engine::ScrollViewDirection::None);
 
     // A smaller close button on the frame's corner.

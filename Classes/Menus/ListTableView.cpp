@@ -146,8 +146,10 @@ void ListTableView::showTable()
         m_table->reloadData();
         m_table->setContentOffset(offset, false);
     } else {
+        // The table keeps its offset over a reload: a list that opens at its top goes there.
         reloadRows();
         m_table->reloadData();
+        m_table->setContentOffset(engine::Vec2(0, m_table->minContainerOffset().y), false);
     }
     m_dim->setVisible(true);
     m_container->stopActionByTag(kPanelScaleActionTag);
