@@ -25,6 +25,9 @@ constexpr float kRowsAndHeader = 7;
 constexpr float kRowsAndHeaderGaps = 13;
 // How far the close button reaches past the frame's corner, as a share of its size.
 constexpr float kCloseOverhang = 0.15f;
+// The dark rim of the rows' white letters, so that they read on the light plate.
+const engine::Color4B kOutlineColor(58, 36, 22, 255);
+constexpr float kOutlineWidth = 0.5f;
 
 UserDataModel* userData()
 {
@@ -87,6 +90,7 @@ bool FormationTableView::init()
         container->addChild(header, kHeaderTag, kHeaderTag);
     }
     engine::RefPtr<engine::LabelTTF> label = engine::LabelTTF::create("", kFontName, kHeaderFontSize);
+    label->enableOutline(kOutlineColor, kOutlineWidth);
     label->setPosition(headerCentre);
     container->addChild(label, kHeaderLabelTag, kHeaderLabelTag);
     m_headerLabel = label.get();
