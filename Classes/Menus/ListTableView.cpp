@@ -59,7 +59,7 @@ bool ListTableView::initList(const ListTableViewStyle& style)
     m_frame = frame.get();
     const engine::Rect frameBox = frame->getBoundingBox();
 
-    m_tableSize = engine::Size(frameBox.size.width * 434 / 480, frameBox.size.height * 525 / 556);
+    m_tableSize = tableAreaForFrame(frameBox);
     m_cellSize = engine::Size(m_tableSize.width, m_tableSize.width * 120 / 416);
     engine::RefPtr<engine::TableView> table = engine::TableView::create(this, m_tableSize);
     table->setDirection(engine::ScrollViewDirection::Vertical);
@@ -111,10 +111,17 @@ engine::RefPtr<engine::Node> ListTableView::createPanelFrame(engine::Vec2 centre
     return frame;
 }
 
+engine::Size ListTableView::tableAreaForFrame(const engine::Rect& frameBox) const
+{
+    return engine::Size(frameBox.size.width * 434 / 480, frameBox.size.height * 525 / 556);
+}
+
 engine::Vec2 ListTableView::getTableCentre() const
 {
+    // The table as it stands now: a list may resize it after the panel was built.
     const engine::Vec2 corner = m_table->getPosition();
-    return engine::Vec2(corner.x + m_tableSize.width / 2, corner.y + m_tableSize.height / 2);
+    const engine::Size view = m_table->getViewSize();
+    return engine::Vec2(corner.x + view.width / 2, corner.y + view.height / 2);
 }
 
 engine::Size ListTableView::tableCellSizeForIndex(engine::TableView* table, unsigned idx)
@@ -139,8 +146,10 @@ void ListTableView::showTable()
         m_table->reloadData();
         m_table->setContentOffset(offset, false);
     } else {
+        // The table keeps its offset over a reload: a list that opens at its top goes there.
         reloadRows();
         m_table->reloadData();
+        m_table->setContentOffset(engine::Vec2(0, m_table->minContainerOffset().y), false);
     }
     m_dim->setVisible(true);
     m_container->stopActionByTag(kPanelScaleActionTag);

@@ -107,6 +107,9 @@ protected:
     // The panel frame, centred at `centre`; by default "main_frame_1.png" scaled to the width of
     // 0.9 of the window or to the free height, whichever is smaller.
     virtual engine::RefPtr<engine::Node> createPanelFrame(engine::Vec2 centre, float freeHeight);
+    // The table area for a frame whose box is `frameBox`; by default 434/480 of its width and
+    // 525/556 of its height. The cells are as wide as the area.
+    virtual engine::Size tableAreaForFrame(const engine::Rect& frameBox) const;
     // Re-reads what the rows stand for, before the table reloads; nothing here.
     virtual void reloadRows() {}
     // The closing list tells its delegate (0.1 s into the shrink).

@@ -122,13 +122,14 @@ void TableViewLayer::showFormationTableView()
 {
     openMenu(
         m_formationTableView, kFormationTag, [] { return FormationTableView::create(); },
-        &FormationTableView::showTable);
+        static_cast<void (FormationTableView::*)()>(&FormationTableView::showTable));
 }
 
 void TableViewLayer::showItemTableView()
 {
     openMenu(
-        m_itemTableView, kItemTag, [] { return ItemTableView::create(); }, &ItemTableView::showTable);
+        m_itemTableView, kItemTag, [] { return ItemTableView::create(); },
+        static_cast<void (ItemTableView::*)()>(&ItemTableView::showTable));
 }
 
 void TableViewLayer::showAlchemyLayer()

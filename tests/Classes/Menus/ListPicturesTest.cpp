@@ -1,0 +1,142 @@
+// The README scenes of the lists, drawn headless and checked where a player would look: the
+// battlefield dimmed behind them, every text of a row inside its plate, the cave's question and
+// the won result inside their frames. $QUILL_PICTURE_DIR, when set, receives the PNGs.
+#include "ListScenes.h"
+#include "Logic/GameLogicManager.h"
+#include "Menus/ListTableViewCell.h"
+#include "Platform/GlobalParam.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ListPicturesTest : public quilltest::ScreenTest {
+protected:
+    ~ListPicturesTest() override
+    {
+        TableViewLayer::reset();
+        GlobalParam::sharedInstance()->reset();
+        GameLogicManager::resetForTesting();
+    }
+    engine::Image takePicture(const std::string& name)
+    {
+        engine::Image image = screen().picture();
+        EXPECT_FALSE(image.isEmpty());
+        const char* dir = std::getenv("QUILL_PICTURE_DIR");
+        if (dir && *dir) {
+            EXPECT_TRUE(
+                quilltest::ScreenHarness::savePicture(image, std::filesystem::path(dir) / (name + ".png")));
+        }
+        return image;
+    }
+    int brightnessAt(const engine::Image& image, engine::Vec2 point)
+    {
+        const engine::Color4B c = screen().pixelAt(image, point);
+        return c.r + c.g + c.b;
+    }
+    static engine::Rect worldBox(const engine::Node* node)
+    {
+        const engine::Rect box = node->getBoundingBox();
+        const engine::Node* parent = node->getParent();
+        const engine::Vec2 low = parent->convertToWorldSpace(box.origin);
+        const engine::Vec2 high = parent->convertToWorldSpace(engine::Vec2(box.getMaxX(), box.getMaxY()));
+        return engine::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+    }
+    static bool isInside(const engine::Rect& inner, const engine::Rect& outer)
+    {
+        const float slack = 0.5f;
+        return inner.getMinX() >= outer.getMinX() - slack && inner.getMaxX() <= outer.getMaxX() + slack &&
+               inner.getMinY() >= outer.getMinY() - slack && inner.getMaxY() <= outer.getMaxY() + slack;
+    }
+    // Every shown label of every shown row lies on its row's plate.
+    void expectRowTextsOnTheirPlates(engine::TableView* table)
+    {
+        int rows = 0;
+        for (unsigned idx = 0; idx < table->getNumberOfCells(); ++idx) {
+            engine::TableViewCell* cell = table->cellAtIndex(idx);
+            if (!cell) {
+                continue;
+            }
+            ++rows;
+            const engine::Rect plate = worldBox(cell->getChildByTag(0));
+            for (const auto& child : cell->getChildren()) {
+                auto* label = dynamic_cast<engine::LabelTTF*>(child.get());
+                if (label && label->isVisible() && !label->getString().empty()) {
+                    EXPECT_TRUE(isInside(worldBox(label), plate)) << idx << ": " << label->getString();
+                }
+            }
+        }
+        EXPECT_GE(rows, 3);
+    }
+    const engine::Vec2 kOutside = engine::Vec2(3, 470);
+};
+
+TEST_F(ListPicturesTest, TheListsDimTheFieldAndKeepTheirTextsOnTheirRows)
+{
+    listscenes::showHost(screen());
+    const engine::Image plain = screen().picture();
+
+    FellowTableView* fellows = listscenes::showFellowList(screen());
+    ASSERT_NE(fellows, nullptr);
+    engine::Image image = takePicture("fellow_list");
+    EXPECT_LT(brightnessAt(image, kOutside), brightnessAt(plain, kOutside));
+    expectRowTextsOnTheirPlates(fellows->getTableView());
+
+    FormationTableView* formation = listscenes::showFormation(screen(), false);
+    ASSERT_NE(formation, nullptr);
+    image = takePicture("formation");
+    EXPECT_LT(brightnessAt(image, kOutside), brightnessAt(plain, kOutside));
+    expectRowTextsOnTheirPlates(formation->getTableView());
+    EXPECT_TRUE(isInside(worldBox(formation->getHeaderLabel()),
+                         worldBox(formation->getContainer()->getChildByTag(FormationTableView::kHeaderTag))));
+
+    formation = listscenes::showFormation(screen(), true);
+    ASSERT_NE(formation->getChooser(), nullptr);
+    takePicture("formation_chooser");
+    expectRowTextsOnTheirPlates(formation->getChooser()->getTableView());
+
+    ItemTableView* shop = listscenes::showItemShop(screen());
+    ASSERT_NE(shop, nullptr);
+    takePicture("item_shop");
+    expectRowTextsOnTheirPlates(shop->getTableView());
+}
+
+TEST_F(ListPicturesTest, TheTrialCaveKeepsItsQuestionAndItsResultInsideTheirFrames)
+{
+    listscenes::showHost(screen());
+    const engine::Image plain = screen().picture();
+
+    GambleLayer* cave = listscenes::showTrialCave(screen());
+    ASSERT_NE(cave, nullptr);
+    engine::Image image = takePicture("trial_cave");
+    EXPECT_LT(brightnessAt(image, kOutside), brightnessAt(plain, kOutside));
+    const engine::Rect frame = worldBox(cave->getFrame());
+    // The question's lines (its box reaches lower than they do) stand inside the frame and above
+    // the buttons.
+    engine::LabelTTF* question = cave->getTextLabel();
+    engine::RefPtr<engine::LabelTTF> lines =
+        engine::LabelTTF::create(question->getString(), question->getFontName(), question->getFontSize());
+    const engine::Rect questionBox = worldBox(question);
+    const float linesBottom = questionBox.getMaxY() - lines->getContentSize().height;
+    EXPECT_LE(questionBox.getMaxY(), frame.getMaxY());
+    EXPECT_GE(questionBox.getMinX(), frame.getMinX());
+    EXPECT_LE(questionBox.getMaxX(), frame.getMaxX());
+    for (const auto& button : cave->getMenu()->getChildren()) {
+        EXPECT_LT(worldBox(button.get()).getMaxY(), linesBottom);
+        EXPECT_TRUE(isInside(worldBox(button.get()), frame));
+    }
+    EXPECT_TRUE(isInside(worldBox(cave->getCave()), frame));
+
+    cave = listscenes::showTrialWon(screen());
+    ASSERT_NE(cave, nullptr);
+    ASSERT_TRUE(cave->isWon());
+    image = takePicture("trial_won");
+    EXPECT_LT(brightnessAt(image, kOutside), brightnessAt(plain, kOutside));
+    auto* box = dynamic_cast<PopUpLayer*>(cave->getChildByTag(GambleLayer::kResultTag));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(isInside(worldBox(box->getTextLabel()), worldBox(box->getFrame())));
+}
+
+} // namespace
