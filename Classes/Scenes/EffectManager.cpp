@@ -1,18 +1,33 @@
 #include "Scenes/EffectManager.h"
 
 #include "Platform/CommonFunction.h"
-#include "engine/actions/ActionInstant.h"
-#include "engine/actions/ActionInterval.h"
-#include "engine/actions/Animate.h"
-#include "engine/actions/AnimationCache.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
 #include "engine/base/Value.h"
+#include "engine/scene/Sprite.h"
+
+#include <algorithm>
 
 namespace {
-const char* const kFrame = "main_ef_1_1.png";
-const char* const kAnimation = "attack_effect";
-constexpr int kPoolSize = 10;
-constexpr int kZOrder = 100;
+
+const char* const kEffectFrame = "main_ef_1_1.png";
+
 } // namespace
+
+engine::Animation* EffectManager::attackEffectAnimation()
+{
+    engine::AnimationCache* cache = engine::AnimationCache::getInstance();
+    if (engine::Animation* cached = cache->animationByName("attack_effect")) {
+        return cached;
+    }
+    engine::RefPtr<engine::Animation> built =
+        CommonFunction::createCCAnimation("main_ef_1_%d.png", 1, 2, 0.1f);
+    if (!built || built->getFrames().empty()) {
+        return nullptr;
+    }
+    cache->addAnimation(built, "attack_effect");
+    return built.get();
+}
 
 engine::RefPtr<EffectManager> EffectManager::create(engine::Node* host)
 {
@@ -23,64 +38,71 @@ engine::RefPtr<EffectManager> EffectManager::create(engine::Node* host)
     return made;
 }
 
-engine::RefPtr<engine::Sprite> EffectManager::makeSprite(int number)
-{
-    engine::RefPtr<engine::Sprite> sprite = engine::Sprite::createWithSpriteFrameName(kFrame);
-    if (!sprite) {
-        sprite = engine::Sprite::create();
-    }
-    sprite->setVisible(false);
-    sprite->setUserObject(engine::Integer::create(number));
-    return sprite;
-}
-
 bool EffectManager::init(engine::Node* host)
 {
-    for (int i = 1; i <= kPoolSize; ++i) {
-        engine::RefPtr<engine::Sprite> sprite = makeSprite(i);
-        if (host) {
-            host->addChild(sprite, kZOrder);
+    if (!host) {
+        engine::logError("EffectManager: refused a null host");
+        return false;
+    }
+    m_host = host;
+    m_pool.reserve(2 * kPoolSize);
+    for (int i = 0; i < kPoolSize; ++i) {
+        engine::RefPtr<engine::Sprite> sprite = makeSprite(i + 1);
+        if (!sprite) {
+            return false;
         }
         m_pool.push_back(sprite);
     }
-    m_made = kPoolSize;
     return true;
+}
+
+engine::RefPtr<engine::Sprite> EffectManager::makeSprite(int number)
+{
+    engine::RefPtr<engine::Sprite> sprite = engine::Sprite::createWithSpriteFrameName(kEffectFrame);
+    if (!sprite) {
+        return nullptr;
+    }
+    sprite->setVisible(false);
+    sprite->setUserObject(engine::Integer::create(number));
+    m_host->addChild(sprite, kZOrder);
+    ++m_made;
+    return sprite;
 }
 
 void EffectManager::start(engine::Vec2 point, float duration)
 {
     if (m_pool.empty()) {
-        m_pool.push_back(makeSprite(++m_made));
+        engine::RefPtr<engine::Sprite> extra = makeSprite(m_made + 1);
+        if (!extra) {
+            return;
+        }
+        m_pool.push_back(extra);
     }
     engine::RefPtr<engine::Sprite> sprite = m_pool.front();
-    m_pool.pop_front();
+    m_pool.erase(m_pool.begin());
+
     sprite->stopAllActions();
     sprite->setPosition(point);
     sprite->setVisible(true);
     sprite->setOpacity(255);
-    engine::AnimationCache* cache = engine::AnimationCache::getInstance();
-    if (!cache->animationByName(kAnimation)) {
-        engine::RefPtr<engine::Animation> built =
-            CommonFunction::createCCAnimation("main_ef_1_%d.png", 1, 2, 0.1f);
-        if (built) {
-            cache->addAnimation(built, kAnimation);
-        }
+    std::vector<engine::RefPtr<engine::FiniteTimeAction>> flash;
+    if (engine::Animation* animation = attackEffectAnimation()) {
+        flash.push_back(engine::Animate::create(animation));
     }
-    std::vector<engine::RefPtr<engine::FiniteTimeAction>> steps;
-    if (engine::Animation* hit = cache->animationByName(kAnimation)) {
-        steps.push_back(engine::Animate::create(engine::RefPtr<engine::Animation>(hit)));
-    }
-    steps.push_back(engine::FadeOut::create(duration));
-    steps.push_back(engine::CallFuncN::create([this](engine::Node* node) { invisibleEffect(node); }));
-    sprite->runAction(engine::Sequence::create(steps));
+    flash.push_back(engine::FadeOut::create(duration));
+    flash.push_back(engine::CallFuncN::create([this](engine::Node* node) { invisibleEffect(node); }));
+    sprite->runAction(engine::Sequence::create(flash));
 }
 
-void EffectManager::invisibleEffect(engine::Node* sprite)
+void EffectManager::invisibleEffect(engine::Node* node)
 {
-    auto* flash = dynamic_cast<engine::Sprite*>(sprite);
-    if (!flash) {
+    auto* sprite = dynamic_cast<engine::Sprite*>(node);
+    if (!sprite) {
         return;
     }
-    flash->setVisible(false);
-    m_pool.push_back(engine::RefPtr<engine::Sprite>(flash));
+    sprite->setVisible(false);
+    auto resting = std::find(m_pool.begin(), m_pool.end(), engine::RefPtr<engine::Sprite>(sprite));
+    if (resting == m_pool.end()) {
+        m_pool.emplace_back(sprite);
+    }
 }

@@ -1,13 +1,16 @@
 #include "Scenes/FloatLabelManager.h"
 
-#include "engine/actions/ActionInstant.h"
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
 #include "engine/base/Value.h"
+#include "engine/text/LabelTTF.h"
+
+#include <algorithm>
 
 namespace {
+
 const char* const kFontName = "ttf_fonts/MisakiGothic_Outline.ttf";
-constexpr int kPoolSize = 10;
-constexpr int kZOrder = 100;
+
 } // namespace
 
 engine::RefPtr<FloatLabelManager> FloatLabelManager::create(engine::Node* host)
@@ -19,35 +22,40 @@ engine::RefPtr<FloatLabelManager> FloatLabelManager::create(engine::Node* host)
     return made;
 }
 
+bool FloatLabelManager::init(engine::Node* host)
+{
+    if (!host) {
+        engine::logError("FloatLabelManager: refused a null host");
+        return false;
+    }
+    m_host = host;
+    // Room for the extra labels of a burst, so handing them out does not grow the list.
+    m_pool.reserve(2 * kPoolSize);
+    for (int i = 0; i < kPoolSize; ++i) {
+        m_pool.push_back(makeLabel(i + 1));
+    }
+    return true;
+}
+
 engine::RefPtr<engine::LabelTTF> FloatLabelManager::makeLabel(int number)
 {
-    engine::RefPtr<engine::LabelTTF> label = engine::LabelTTF::create("", kFontName, 15);
+    engine::RefPtr<engine::LabelTTF> label = engine::LabelTTF::create("", kFontName, kDefaultFontSize);
     label->setColor(engine::Color3B(0, 0, 0));
     label->setVisible(false);
     label->setUserObject(engine::Integer::create(number));
+    m_host->addChild(label, kZOrder);
+    ++m_made;
     return label;
-}
-
-bool FloatLabelManager::init(engine::Node* host)
-{
-    for (int i = 1; i <= kPoolSize; ++i) {
-        engine::RefPtr<engine::LabelTTF> label = makeLabel(i);
-        if (host) {
-            host->addChild(label, kZOrder);
-        }
-        m_pool.push_back(label);
-    }
-    m_made = kPoolSize;
-    return true;
 }
 
 void FloatLabelManager::start(const std::string& text, engine::Vec2 point, int fontSize, float duration)
 {
     if (m_pool.empty()) {
-        m_pool.push_back(makeLabel(++m_made));
+        m_pool.push_back(makeLabel(m_made + 1));
     }
     engine::RefPtr<engine::LabelTTF> label = m_pool.front();
-    m_pool.pop_front();
+    m_pool.erase(m_pool.begin());
+
     label->stopAllActions();
     label->setString("+" + text);
     label->setFontSize(static_cast<float>(fontSize));
@@ -60,12 +68,15 @@ void FloatLabelManager::start(const std::string& text, engine::Vec2 point, int f
          engine::CallFuncN::create([this](engine::Node* node) { invisibleLabel(node); })}));
 }
 
-void FloatLabelManager::invisibleLabel(engine::Node* label)
+void FloatLabelManager::invisibleLabel(engine::Node* node)
 {
-    auto* text = dynamic_cast<engine::LabelTTF*>(label);
-    if (!text) {
+    auto* label = dynamic_cast<engine::LabelTTF*>(node);
+    if (!label) {
         return;
     }
-    text->setVisible(false);
-    m_pool.push_back(engine::RefPtr<engine::LabelTTF>(text));
+    label->setVisible(false);
+    auto resting = std::find(m_pool.begin(), m_pool.end(), engine::RefPtr<engine::LabelTTF>(label));
+    if (resting == m_pool.end()) {
+        m_pool.emplace_back(label);
+    }
 }
