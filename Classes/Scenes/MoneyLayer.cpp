@@ -35,8 +35,6 @@ constexpr int kPooledCoinZOrder = 0;
 constexpr int kCollectorZOrder = 2;
 // The z-order the collector runs at.
 constexpr int kCollectorRunZOrder = 1;
-// The collector's run to a coin is its tag-1 action.
-constexpr int kCollectorRunTag = 1;
 // Minutes shown in the advert after the item shop closes.
 constexpr int kItemAdSplash = 180;
 
@@ -274,7 +272,7 @@ void MoneyLayer::hidePayButtonIfLate(std::int64_t secondsLeft)
 bool MoneyLayer::onTouchBegan(engine::Touch* touch)
 {
     const engine::Vec2 point = convertToNodeSpace(touch->getLocation());
-    if (point.y <= m_tapFloor || m_collector->getActionByTag(kCollectorRunTag) || m_target) {
+    if (point.y <= m_tapFloor || m_collector->isBusy() || m_target) {
         return false;
     }
     for (std::size_t i = 0; i < m_coins.size(); ++i) {
