@@ -119,11 +119,11 @@ TEST_F(BattleSceneTest, ALostFightFellsTheFellowsOneIntervalApartThenThunderTake
     EXPECT_NEAR(scene->getBattleTime(), 4, 1e-3);
     EXPECT_NEAR(scene->getFallInterval(), 1, 1e-3);
     std::vector<float> falls;
-    for (int frame = 1; frame <= 260; ++frame) {
+    for (int step = 1; step <= 260; ++step) {
         const std::size_t standing = scene->getStandingFellowCount();
         frames(1);
         if (scene->getStandingFellowCount() < standing) {
-            falls.push_back(static_cast<float>(frame) / 60);
+            falls.push_back(static_cast<float>(step) / 60);
         }
     }
     ASSERT_EQ(falls.size(), 3u);
