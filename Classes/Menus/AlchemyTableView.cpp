@@ -83,7 +83,10 @@ bool AlchemyTableView::init()
         return false;
     }
     initHeader();
-    getTableView()->reloadData();
+    // The rows were laid out for the whole table area; under the header they start at the top.
+    engine::TableView* rows = getTableView();
+    rows->reloadData();
+    rows->setContentOffset(rows->minContainerOffset(), false);
     return true;
 }
 
