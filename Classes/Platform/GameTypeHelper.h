@@ -22,7 +22,9 @@ public:
             if (value < 0) {
                 // Through unsigned arithmetic so the most negative value has a magnitude too.
                 unsigned long long magnitude = 0ULL - static_cast<unsigned long long>(value);
-                return "-" + formatNumber(magnitude, separator);
+                std::string text = formatNumber(magnitude, separator);
+                text.insert(text.begin(), '-');
+                return text;
             }
         }
         return formatNumber(static_cast<unsigned long long>(value), separator);

@@ -188,9 +188,11 @@ void HUDLayer::updateExpPerSec(double expPerSecond)
     const int decimal = static_cast<int>(std::llabs(tenths % 10));
     std::string text = GameTypeHelper::formatNumber(whole, ',');
     if (decimal != 0) {
-        text += "." + GameTypeHelper::stringFrom(decimal);
+        text += '.';
+        text += GameTypeHelper::stringFrom(decimal);
     }
-    m_expSpeedLabel->setString(text + " EXP/sec");
+    text += " EXP/sec";
+    m_expSpeedLabel->setString(text);
 }
 
 void HUDLayer::updateCoin(long long gold, long long delta)

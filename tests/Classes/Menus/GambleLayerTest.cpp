@@ -29,11 +29,15 @@ protected:
         }
         ADD_FAILURE() << "no seed found";
     }
-    // Yes, then the walk (1 s) and the dots (2.5 s): the draw has just been made.
-    void enterAndWaitForTheDraw(GambleLayer* cave)
+    // Yes, then the walk (1 s) and the dots (2.5 s): the draw has just been made. The figures on
+    // screen draw random numbers of their own meanwhile (the hero's hops), so the generator is
+    // seeded for the outcome only just before the draw.
+    void enterAndWaitForTheDraw(GambleLayer* cave, bool win)
     {
         ASSERT_TRUE(screen().tapNode(screen().findByFrameName("main_btn_yes.png", cave)));
-        screen().stepSeconds(3.5f);
+        screen().stepSeconds(3.4f);
+        seedDraw(win, user()->getChangeToWinTrial());
+        screen().stepSeconds(0.1f);
         screen().step();
     }
 };
@@ -89,7 +93,6 @@ TEST_F(GambleLayerTest, NoClosesTheDialogInATenthAndTellsTheObservers)
 TEST_F(GambleLayerTest, AWonDrawShowsTheRewardPaid)
 {
     GambleLayer* cave = open();
-    seedDraw(true, user()->getChangeToWinTrial());
     const double before = user()->getEXP();
     ASSERT_TRUE(screen().tapNode(screen().findByFrameName("main_btn_yes.png", cave)));
     // The question and buttons are gone at once and the buttons answer no more.
@@ -105,6 +108,8 @@ TEST_F(GambleLayerTest, AWonDrawShowsTheRewardPaid)
     screen().stepSeconds(2.45f);
     EXPECT_EQ(dots->getString(), ".....");
     EXPECT_EQ(user()->getEXP(), before);
+    // The hero's hops draw random numbers too: the outcome is seeded just before the draw.
+    seedDraw(true, user()->getChangeToWinTrial());
     screen().stepSeconds(0.1f);
     EXPECT_EQ(dots->getString(), "......");
     EXPECT_TRUE(cave->isWon());
@@ -129,8 +134,7 @@ TEST_F(GambleLayerTest, AWonDrawShowsTheRewardPaid)
 TEST_F(GambleLayerTest, ALostDrawKillsThePartyAndClosesTwoSecondsAfterTheDots)
 {
     GambleLayer* cave = open();
-    seedDraw(false, user()->getChangeToWinTrial());
-    enterAndWaitForTheDraw(cave);
+    enterAndWaitForTheDraw(cave, false);
     EXPECT_FALSE(cave->isWon());
     EXPECT_FALSE(user()->getIsAlive());
     screen().stepSeconds(1.9f);

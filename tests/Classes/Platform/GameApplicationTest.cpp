@@ -46,8 +46,13 @@ TEST(GameApplicationLaunchTest, TheFirstSceneFollowsTheLastSceneAndTheOpenBattle
         EXPECT_FLOAT_EQ(director->getWinSize().width, 320);
         EXPECT_FLOAT_EQ(director->getContentScaleFactor(), 2);
         EXPECT_FLOAT_EQ(static_cast<float>(director->getAnimationInterval()), 1.0f / 60);
-        // Every way in arrives at the main game.
-        screen.step(3);
+        // Every way in arrives at the main game (the battle left at the egg plays its end first).
+        for (int frame = 0;
+             frame < 60 * 30 &&
+             !dynamic_cast<RootScene*>(director->getRunningScene()->getChildByTag(RootScene::kTag));
+             ++frame) {
+            screen.step(1);
+        }
         EXPECT_TRUE(dynamic_cast<RootScene*>(director->getRunningScene()->getChildByTag(RootScene::kTag)));
     }
 }
