@@ -12,8 +12,11 @@
 namespace host {
 
 // Resource root (the given assets folder, else `defaultAssetsDir`), the PNG loader, the frame
-// size in pixels, and the sound device (SDL2_mixer, silent when it cannot open).
+// size in pixels, the sound device (SDL2_mixer, silent when it cannot open) and the store option.
 void prepareEngine(const HostOptions& options, const std::string& defaultAssetsDir);
+
+// The simulated store's answer (--store); with a window, "ask" asks in a message box.
+void applyStoreOption(const HostOptions& options);
 
 // Advances the Director by `dt` seconds and draws the running scene into the bound framebuffer
 // of `pixelsWide` × `pixelsHigh`. False when drawing failed (no GL).

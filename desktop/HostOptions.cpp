@@ -26,7 +26,8 @@ bool parseCount(const std::string& text, long maximum, long& out)
 const char* hostUsage()
 {
     return "usage: quillstone77 [--size WxH] [--assets DIR] [--frames N] [--screenshot FILE.png] "
-           "[--headless]\n";
+           "[--headless]\n"
+           "                    [--store accept|cancel|ask]\n";
 }
 
 std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& arguments, std::string& error)
@@ -75,6 +76,14 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& argu
                 error = "--screenshot wants a file name";
                 return std::nullopt;
             }
+        } else if (argument == "--store") {
+            if (!value(options.store)) {
+                return std::nullopt;
+            }
+            if (options.store != "accept" && options.store != "cancel" && options.store != "ask") {
+                error = "--store wants accept, cancel or ask, not \"" + options.store + "\"";
+                return std::nullopt;
+            }
         } else if (argument == "--assets") {
             if (!value(options.assetsDir)) {
                 return std::nullopt;
@@ -83,6 +92,9 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& argu
             error = "unknown argument \"" + argument + "\"";
             return std::nullopt;
         }
+    }
+    if (options.store.empty()) {
+        options.store = options.headless ? "accept" : "ask";
     }
     if (options.headless && options.frames == 0) {
         options.frames = HostOptions::kDefaultHeadlessFrames;

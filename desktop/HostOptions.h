@@ -1,6 +1,7 @@
 // The command line of the desktop program:
 //
 //   quillstone77 [--size WxH] [--assets DIR] [--frames N] [--screenshot FILE.png] [--headless]
+//                [--store accept|cancel|ask]
 //
 //   --size WxH         window (frame) size in pixels, portrait by default: 640x960
 //   --assets DIR       folder holding the game's built assets (the resource root)
@@ -8,6 +9,8 @@
 //   --screenshot FILE  write the last frame as a PNG
 //   --headless         no window: EGL on Mesa's surfaceless platform into an offscreen
 //                      framebuffer, N frames (60 by default) of exactly 1/60 s each
+//   --store ANSWER     how the simulated store answers a purchase: accept, cancel, or ask in
+//                      the window (the default with a window; headless runs accept)
 #pragma once
 
 #include <optional>
@@ -24,6 +27,8 @@ struct HostOptions {
     long frames = 0;
     std::string screenshot;
     bool headless = false;
+    // "accept", "cancel" or "ask".
+    std::string store;
 
     static constexpr long kDefaultHeadlessFrames = 60;
 };

@@ -68,16 +68,18 @@ void DesktopNativeInterface::setStoreAsker(StoreAsker asker)
 
 void DesktopNativeInterface::call(const NativeCall& call)
 {
+    // One line per call; a URL is only named (the desktop opens no browser), a reminder says
+    // when it would fire.
+    if (call.method == "showFelloLocalNotification") {
+        logReminder(call);
+        return;
+    }
     engine::logInfo("NativeInterface: %s", call.describe().c_str());
     if (call.method == "buyItem") {
         std::string productId = textArgument(call, 0);
         later([productId] { deliverPurchase(productId); });
     } else if (call.method == "restore") {
         later([] { ShellCallbacks::didFinishRestoreOperation(); });
-    } else if (call.method == "showFelloLocalNotification") {
-        logReminder(call);
-    } else if (call.method == "launchUrl") {
-        engine::logInfo("NativeInterface: the desktop opens no browser: %s", textArgument(call, 0).c_str());
     }
 }
 
@@ -125,8 +127,9 @@ void DesktopNativeInterface::logReminder(const NativeCall& call)
     localtime_r(&at, &local);
     char when[32];
     std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
-    engine::logInfo("NativeInterface: reminder \"%s\" would fire at %s (in %d s): %s",
-                    textArgument(call, 2).c_str(), when, delay, textArgument(call, 0).c_str());
+    engine::logInfo("NativeInterface: %s: reminder \"%s\" would fire at %s (in %d s): %s",
+                    call.describe().c_str(), textArgument(call, 2).c_str(), when, delay,
+                    textArgument(call, 0).c_str());
 }
 
 } // namespace EngineExt
