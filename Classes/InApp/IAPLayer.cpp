@@ -45,6 +45,7 @@ constexpr float kHideSeconds = 0.1f;
 // The touch pause and the pop-in run under their own tags, so repeating one replaces it.
 constexpr int kTouchPauseActionTag = 0x4941;
 constexpr int kScaleActionTag = 0x4942;
+constexpr int kHideActionTag = 0x4943;
 
 } // namespace
 
@@ -126,6 +127,9 @@ void IAPLayer::show()
 {
     setOpacity(kShowOpacity);
     m_container->stopActionByTag(kScaleActionTag);
+    while (m_container->getActionByTag(kHideActionTag)) {
+        m_container->stopActionByTag(kHideActionTag);
+    }
     engine::RefPtr<engine::Action> popIn =
         engine::EaseBackOut::create(engine::ScaleTo::create(kShowSeconds, 1.0f));
     popIn->setTag(kScaleActionTag);
@@ -134,6 +138,7 @@ void IAPLayer::show()
 
 void IAPLayer::hide()
 {
+    // Each hide reports once its shrink has run, also a second one while the first runs.
     setOpacity(0);
     m_container->stopActionByTag(kScaleActionTag);
     engine::RefPtr<engine::Action> shrink = engine::Sequence::create(
@@ -142,7 +147,7 @@ void IAPLayer::hide()
                  m_delegate->iAPLayerDidHide();
              }
          })});
-    shrink->setTag(kScaleActionTag);
+    shrink->setTag(kHideActionTag);
     m_container->runAction(shrink);
 }
 
