@@ -128,6 +128,8 @@ TEST_F(DialogBoxTest, WithoutADelegateYesDoesNothingAndNoRemovesTheBox)
 {
     SceneBehind behind(kCorner);
     PopUpLayer* box = showOver(behind, PopUpLayer::create(kCentre, engine::Size(208, 122), "?", true));
+    // Held here, so it can be looked at after it removed itself.
+    engine::RefPtr<PopUpLayer> keep(box);
     screen().tapNode(screen().findByFrameName("main_btn_yes.png"));
     EXPECT_NE(box->getParent(), nullptr);
     screen().tapNode(screen().findByFrameName("main_btn_no.png"));
@@ -225,6 +227,7 @@ TEST_F(DialogBoxTest, TheStoneNoticeNamesTheStoneAndShowsItsPicture)
         SCOPED_TRACE(c.index);
         SceneBehind behind(kCorner);
         StoneCollectLayer* notice = showOver(behind, StoneCollectLayer::create(kCentre, c.index));
+        engine::RefPtr<StoneCollectLayer> keep(notice);
         EXPECT_NE(screen().findByText(std::string(c.name) + "\n　を　てにいれた！"), nullptr);
         EXPECT_NE(screen().findByFrameName(c.frame, notice), nullptr);
         screen().tapNode(screen().findByFrameName("main_btn_yes.png"));
