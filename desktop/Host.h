@@ -13,8 +13,8 @@ namespace host {
 
 // Resource root (the given assets folder, else `defaultAssetsDir`), the writable folder, the
 // clocks and seeds (see HostOptions::usesHostClock), the PNG loader, the frame size in pixels,
-// and the sound device (SDL2_mixer, silent when it cannot open). Answers false (logged) when the
-// temporary writable folder of a script run cannot be made.
+// the sound device (SDL2_mixer, silent when it cannot open) and the store option. Answers false (logged) when
+// the temporary writable folder of a script run cannot be made.
 bool prepareEngine(const HostOptions& options, const std::string& defaultAssetsDir);
 
 // Moves the host's clock on for a frame of `dt` seconds (clock speed × dt); nothing when the run
@@ -24,6 +24,9 @@ void advanceClockForFrame(float dt);
 void passHostTime(double seconds);
 // Only the wall clock moves, as when a person sets the phone's clock.
 void jumpHostWallClock(double seconds);
+
+// The simulated store's answer (--store); with a window, "ask" asks in a message box.
+void applyStoreOption(const HostOptions& options);
 
 // Advances the clock and the Director by `dt` seconds and draws the running scene into the bound
 // framebuffer of `pixelsWide` × `pixelsHigh`. False when drawing failed (no GL).

@@ -42,7 +42,7 @@ const char* hostUsage()
 {
     return "usage: quillstone77 [--size WxH] [--assets DIR] [--data-dir DIR] [--frames N] "
            "[--screenshot FILE.png] [--script FILE] [--clock-speed X] [--clock-start SECONDS] [--seed N] "
-           "[--headless] [--help]\n";
+           "[--headless] [--store accept|cancel|ask] [--help]\n";
 }
 
 const char* hostHelp()
@@ -65,6 +65,8 @@ const char* hostHelp()
            "  --clock-start S      the wall clock at launch, seconds since 1970 (1700000000 by default)\n"
            "  --seed N             the seed of the random generators (1 by default)\n"
            "  --headless           no window: EGL on Mesa's surfaceless platform, offscreen\n"
+           "  --store ANSWER       how the simulated store answers a purchase: accept, cancel or\n"
+           "                       ask (in the window; the default there, headless runs accept)\n"
            "  --help               print this and exit\n"
            "\n"
            "A script run, or one given --clock-speed, --clock-start or --seed, reads the host's own\n"
@@ -120,6 +122,14 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& argu
             }
             if (options.screenshot.empty()) {
                 error = "--screenshot wants a file name";
+                return std::nullopt;
+            }
+        } else if (argument == "--store") {
+            if (!value(options.store)) {
+                return std::nullopt;
+            }
+            if (options.store != "accept" && options.store != "cancel" && options.store != "ask") {
+                error = "--store wants accept, cancel or ask, not \"" + options.store + "\"";
                 return std::nullopt;
             }
         } else if (argument == "--assets") {
@@ -183,6 +193,9 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& argu
     if (!options.script.empty() && (options.frames != 0 || !options.screenshot.empty())) {
         error = "--script runs until its end or quit and takes its own pictures: no --frames or --screenshot";
         return std::nullopt;
+    }
+    if (options.store.empty()) {
+        options.store = options.headless ? "accept" : "ask";
     }
     if (options.headless && options.frames == 0 && options.script.empty()) {
         options.frames = HostOptions::kDefaultHeadlessFrames;

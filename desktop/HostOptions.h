@@ -2,6 +2,7 @@
 //
 //   quillstone77 [--size WxH] [--assets DIR] [--data-dir DIR] [--frames N] [--screenshot FILE.png]
 //                [--script FILE] [--clock-speed X] [--clock-start SECONDS] [--seed N] [--headless]
+//                [--store accept|cancel|ask]
 //
 //   --size WxH         window (frame) size in pixels, portrait by default: 640x960
 //   --assets DIR       folder holding the game's built assets (the resource root)
@@ -15,6 +16,8 @@
 //   --seed N           seeds the random generators
 //   --headless         no window: EGL on Mesa's surfaceless platform into an offscreen
 //                      framebuffer, N frames (60 by default) of exactly 1/60 s each
+//   --store ANSWER     how the simulated store answers a purchase: accept, cancel, or ask in
+//                      the window (the default with a window; headless runs accept)
 //
 // A script run, and any run given one of the three clock and seed flags, reads a clock of the
 // host's own that only frames and the script move, and starts from a fixed clock and seed
@@ -43,6 +46,8 @@ struct HostOptions {
     bool headless = false;
     // --help: print hostHelp() and stop.
     bool help = false;
+    // "accept", "cancel" or "ask".
+    std::string store;
 
     static constexpr long kDefaultHeadlessFrames = 60;
     // 14 November 2023, 22:13:20 UTC.

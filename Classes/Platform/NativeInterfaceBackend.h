@@ -22,6 +22,10 @@ struct NativeCall {
     std::vector<NativeArg> args;
     // A missing method is skipped without a log line (the reminder calls).
     bool quietWhenMissing = false;
+    // Where a store call was made: a missing method is then written to the engine's log as
+    // "<file> <line>: error to get methodInfo" instead of the bridge's own lines.
+    std::string sourceFile;
+    int sourceLine = 0;
 
     // "showIconAd(1)", "launchUrl("http://…")", with "showAdSplash -> " before it when the entry
     // has a name of its own.

@@ -35,7 +35,16 @@ TEST_F(RecordTest, ExitingDuringABackgroundSaveLeavesThatSaveWhole)
                               "' '" + tablesFolder() + "' " + std::to_string(run) + ".000000 2> '" + folder +
                               "/stderr'";
         ASSERT_EQ(exitStatus(std::system(command.c_str())), 0) << quilltest::readFile(folder + "/stderr");
-        EXPECT_EQ(quilltest::readFile(folder + "/stderr"), "");
+        // Nothing but, on a busy machine, the note that waiting for the save took over a second.
+        std::string said = quilltest::readFile(folder + "/stderr");
+        const std::string slowNote = "waiting for the background save to finish (over a second so far)";
+        for (std::size_t at = said.find(slowNote); at != std::string::npos; at = said.find(slowNote)) {
+            std::size_t lineStart = said.rfind('\n', at);
+            lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+            std::size_t lineEnd = said.find('\n', at);
+            said.erase(lineStart, lineEnd == std::string::npos ? std::string::npos : lineEnd - lineStart + 1);
+        }
+        EXPECT_EQ(said, "");
         SavedGameStore::forgetAll();
         auto loaded = UserDataModel::createFromFile("user-data.dat");
         engine::FolderLock::release(folder);

@@ -300,6 +300,8 @@ TEST_F(MenuHostTest, HidingAMenuThatWasNeverMadeDoesNothing)
     host->showIAPLayer();
     host->hideIAPLayer();
     host->hideIAPLayer();
+    // The shop reports its close once its 0.1 s shrink has run.
+    screen().stepSeconds(0.15f);
     EXPECT_EQ(log, (std::vector<std::string>{"a:show", "a:iap", "a:hide", "a:iap", "a:hide"}));
 }
 

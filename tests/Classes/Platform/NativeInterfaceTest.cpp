@@ -142,7 +142,9 @@ TEST(DesktopNativeInterfaceTest, WritesOneLinePerCallWithItsArguments)
         quilltest::LogCapture log;
         entry.call();
         ASSERT_EQ(log.count(), 1 + entry.bridgeLines) << entry.described;
-        EXPECT_EQ(log.lines().back().text, std::string("NativeInterface: ") + entry.described);
+        // A reminder's line goes on to say when it would fire.
+        const std::string expected = std::string("NativeInterface: ") + entry.described;
+        EXPECT_EQ(log.lines().back().text.substr(0, expected.size()), expected);
     }
 }
 

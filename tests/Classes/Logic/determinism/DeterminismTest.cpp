@@ -14,6 +14,7 @@
 #include "engine/base/Random.h"
 #include "engine/input/TouchInjector.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EngineReset.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
@@ -174,7 +175,7 @@ protected:
         manager()->removeObserver(&m_observer);
         GameLogicManager::resetForTesting();
         waitForPendingSaves();
-        engine::Director::getInstance()->reset();
+        engine::resetEngine();
         m_observer.clear();
         return result;
     }

@@ -1,0 +1,133 @@
+// The desktop's simulated store: a purchase reports back on the next frame through the same path
+// as the phone's store, bought or cancelled by the store answer; reminders say when they would
+// fire.
+#include "InApp/AppStoreUtil_Android.h"
+#include "Platform/DesktopNativeInterface.h"
+#include "Platform/LocalNotification.h"
+#include "Platform/NativeInterface.h"
+#include "TestSupport.h"
+#include "engine/base/Clock.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EngineReset.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using EngineExt::DesktopNativeInterface;
+using EngineExt::StoreAnswer;
+
+class HeardStore : public AppStoreUtilDelegate {
+public:
+    void appStoreUtilCallbackDidFinishStoreOperation(const std::string& productId) override
+    {
+        heard.push_back("finish:" + productId);
+    }
+    void appStoreUtilCallbackDidBuyItem(const std::string& productId) override
+    {
+        heard.push_back("buy:" + productId);
+    }
+    void appStoreUtilCallbackDidRestore(int item) override
+    {
+        heard.push_back("restore:" + std::to_string(item));
+    }
+    std::vector<std::string> heard;
+};
+
+class DesktopStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine::resetEngine();
+        EngineExt::NativeInterface::setBackend(nullptr);
+        AppStoreUtil_Android::sharedInstance()->setDelegate(nullptr);
+    }
+    void TearDown() override
+    {
+        DesktopNativeInterface::setStoreAnswer(StoreAnswer::Accept);
+        DesktopNativeInterface::setStoreAsker(nullptr);
+        AppStoreUtil_Android::sharedInstance()->setDelegate(nullptr);
+        engine::resetEngine();
+    }
+    // Buys `productId` and answers what the shop heard before and after the next frame.
+    std::pair<std::size_t, std::vector<std::string>> buy(const std::string& productId)
+    {
+        HeardStore shop;
+        AppStoreUtil::sharedAppStoreUtil()->buyItem(productId, &shop);
+        std::size_t before = shop.heard.size();
+        engine::Director::getInstance()->mainLoop(1.0f / 60);
+        engine::Director::getInstance()->mainLoop(1.0f / 60);
+        AppStoreUtil_Android::sharedInstance()->setDelegate(nullptr);
+        return {before, shop.heard};
+    }
+    quilltest::LogCapture log;
+};
+
+TEST_F(DesktopStoreTest, TheStoreAnswerIsReadFromItsName)
+{
+    EXPECT_EQ(EngineExt::parseStoreAnswer("accept"), StoreAnswer::Accept);
+    EXPECT_EQ(EngineExt::parseStoreAnswer("cancel"), StoreAnswer::Cancel);
+    EXPECT_EQ(EngineExt::parseStoreAnswer("ask"), StoreAnswer::Ask);
+    EXPECT_EQ(EngineExt::parseStoreAnswer("Accept"), std::nullopt);
+    EXPECT_EQ(EngineExt::parseStoreAnswer(""), std::nullopt);
+}
+
+TEST_F(DesktopStoreTest, AnAcceptedPurchaseReportsTheItemAndThenTheEndOnTheNextFrame)
+{
+    auto [before, heard] = buy("quillstone77_item3");
+    EXPECT_EQ(before, 0u) << "never inside the call that asked";
+    EXPECT_EQ(heard, (std::vector<std::string>{"buy:quillstone77_item3", "finish:quillstone77_item3"}));
+    EXPECT_TRUE(log.contains("NativeInterface: buyItem(\"quillstone77_item3\")"));
+    EXPECT_TRUE(log.contains("store: quillstone77_item3 bought"));
+}
+
+TEST_F(DesktopStoreTest, ACancelledPurchaseOnlyEnds)
+{
+    DesktopNativeInterface::setStoreAnswer(StoreAnswer::Cancel);
+    EXPECT_EQ(buy("quillstone77_item1").second, (std::vector<std::string>{"finish:quillstone77_item1"}));
+    EXPECT_TRUE(log.contains("store: quillstone77_item1 cancelled"));
+}
+
+TEST_F(DesktopStoreTest, AskingLetsTheAskerDecideAndWithoutOneAccepts)
+{
+    DesktopNativeInterface::setStoreAnswer(StoreAnswer::Ask);
+    EXPECT_EQ(buy("quillstone77_item2").second,
+              (std::vector<std::string>{"buy:quillstone77_item2", "finish:quillstone77_item2"}));
+    EXPECT_TRUE(log.contains("nobody to ask"));
+    std::vector<std::string> asked;
+    for (bool answer : {false, true}) {
+        DesktopNativeInterface::setStoreAsker([&asked, answer](const std::string& productId) {
+            asked.push_back(productId);
+            return answer;
+        });
+        std::vector<std::string> heard = buy("quillstone77_item5").second;
+        EXPECT_EQ(heard.size(), answer ? 2u : 1u);
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{"quillstone77_item5", "quillstone77_item5"}));
+}
+
+TEST_F(DesktopStoreTest, ARestoreEndsOnTheNextFrame)
+{
+    HeardStore shop;
+    AppStoreUtil::sharedAppStoreUtil()->restore(&shop);
+    EXPECT_TRUE(shop.heard.empty());
+    engine::Director::getInstance()->mainLoop(1.0f / 60);
+    engine::Director::getInstance()->mainLoop(1.0f / 60);
+    EXPECT_EQ(shop.heard, (std::vector<std::string>{"finish:"}));
+}
+
+TEST_F(DesktopStoreTest, ARemindersLineSaysWhenItWouldFireAndAUrlIsNotOpened)
+{
+    engine::ManualClock clock;
+    clock.setSeconds(1'700'000'000);
+    engine::Clock::setSource(&clock);
+    LocalNotification::showFelloLocalNotification("まおうが　くるぞ！", 90, "countdown_1");
+    EngineExt::NativeInterface::launchUrl("https://www.example/page.html");
+    engine::Clock::setSource(nullptr);
+    EXPECT_TRUE(log.contains("reminder \"countdown_1\" would fire at "));
+    EXPECT_TRUE(log.contains("(in 90 s): まおうが　くるぞ！"));
+    EXPECT_TRUE(log.contains("NativeInterface: launchUrl(\"https://www.example/page.html\")"));
+    EXPECT_EQ(log.count(), 2u);
+}
+
+} // namespace
