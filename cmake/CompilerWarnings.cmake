@@ -10,6 +10,12 @@ set(QUILL_WARNINGS
   -Woverloaded-virtual
   -Wdouble-promotion)
 
+# GCC's flow analysis under the sanitizers' instrumentation reports uninitialised members inside
+# libstdc++ (std::regex's std::function states) that are set on every path.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT QUILL_SANITIZE STREQUAL "")
+  list(APPEND QUILL_WARNINGS -Wno-maybe-uninitialized)
+endif()
+
 option(QUILL_WARNINGS_AS_ERRORS "Treat compiler warnings as errors (the test command turns this on)" OFF)
 
 function(quill_target_warnings target)

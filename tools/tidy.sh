@@ -26,7 +26,9 @@ PY
 )
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
-printf '%s\n' "${files[@]}" | xargs -P "$jobs" -n 4 "$tidy" -p "$build" --quiet >"$log" 2>&1
+# The compiler's own warnings are the builds' business (they are errors there); here only the
+# checks of .clang-tidy count, whichever flags the build was configured with.
+printf '%s\n' "${files[@]}" | xargs -P "$jobs" -n 4 "$tidy" -p "$build" --quiet --extra-arg=-Wno-error >"$log" 2>&1
 findings="$(grep -E '^[^ ].*: (warning|error): ' "$log" | sort -u)"
 if [ -n "$findings" ]; then
   echo "tidy: findings in ${#files[@]} files:"

@@ -116,7 +116,7 @@ double UserDataModel::updateEXPSpeedByTap(int taps, bool /*counted*/, bool rareB
         step *= 10;
     }
     m_expSpeedOnline = m_currentIncreaseEXPSpeedWithItem + bonus;
-    return step;
+    return static_cast<double>(step);
 }
 
 double UserDataModel::getBaseExpSpeedOffline(bool alive) const

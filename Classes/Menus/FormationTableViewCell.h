@@ -36,6 +36,8 @@ public:
     static engine::RefPtr<FormationChooseTableViewCell> create(const engine::Size& size);
 
 protected:
+    // The chooser's rows fit their labels as every list row does, not as the formation's slots.
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call): skipping the formation row's rule is the point.
     bool isOverflowing() const override { return ListTableViewCell::isOverflowing(); }
     float levelIndent() const override { return kLevelIndent; }
 };

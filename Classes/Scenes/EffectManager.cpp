@@ -45,7 +45,7 @@ bool EffectManager::init(engine::Node* host)
         return false;
     }
     m_host = host;
-    m_pool.reserve(2 * kPoolSize);
+    m_pool.reserve(static_cast<std::size_t>(kPoolSize) * 2);
     for (int i = 0; i < kPoolSize; ++i) {
         engine::RefPtr<engine::Sprite> sprite = makeSprite(i + 1);
         if (!sprite) {

@@ -30,7 +30,7 @@ bool FloatLabelManager::init(engine::Node* host)
     }
     m_host = host;
     // Room for the extra labels of a burst, so handing them out does not grow the list.
-    m_pool.reserve(2 * kPoolSize);
+    m_pool.reserve(static_cast<std::size_t>(kPoolSize) * 2);
     for (int i = 0; i < kPoolSize; ++i) {
         m_pool.push_back(makeLabel(i + 1));
     }

@@ -293,11 +293,11 @@ void MoneyLayer::collectorAfterMove(int index)
 {
     const engine::RefPtr<CoinSprite> target = std::move(m_target);
     m_target = nullptr;
+    // The coin it was sent to, still where it was or moved up the list by a vanished stone.
+    const bool stillAtIndex = index >= 0 && static_cast<std::size_t>(index) < m_coins.size() &&
+                              m_coins[static_cast<std::size_t>(index)] == target;
     engine::RefPtr<CoinSprite> coin;
-    if (index >= 0 && static_cast<std::size_t>(index) < m_coins.size() &&
-        m_coins[static_cast<std::size_t>(index)] == target) {
-        coin = target;
-    } else if (target && std::find(m_coins.begin(), m_coins.end(), target) != m_coins.end()) {
+    if (target && (stillAtIndex || std::find(m_coins.begin(), m_coins.end(), target) != m_coins.end())) {
         coin = target;
     }
     if (!coin) {

@@ -71,15 +71,17 @@ struct EscapeTable {
         for (int c = 0; c < 0x20; ++c) {
             needed[c] = true;
         }
-        needed['"'] = needed['\\'] = true;
-        letter['"'] = '"';
-        letter['\\'] = '\\';
-        letter['\n'] = 'n';
-        letter['\r'] = 'r';
-        letter['\t'] = 't';
-        letter['\b'] = 'b';
-        letter['\f'] = 'f';
+        needed[index('"')] = needed[index('\\')] = true;
+        letter[index('"')] = '"';
+        letter[index('\\')] = '\\';
+        letter[index('\n')] = 'n';
+        letter[index('\r')] = 'r';
+        letter[index('\t')] = 't';
+        letter[index('\b')] = 'b';
+        letter[index('\f')] = 'f';
     }
+    // A character as a subscript of the tables (all of these are ASCII).
+    static constexpr unsigned char index(char c) { return static_cast<unsigned char>(c); }
 };
 constexpr EscapeTable kEscapes;
 
