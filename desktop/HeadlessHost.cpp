@@ -4,10 +4,23 @@
 #include "engine/base/Log.h"
 #include "engine/draw/GLRenderer.h"
 #include "engine/draw/OffscreenContext.h"
+#include "engine/input/TouchDispatcher.h"
 
+#include <csignal>
 #include <cstdlib>
 
 namespace host {
+
+namespace {
+
+volatile std::sig_atomic_t g_stopRequested = 0;
+
+void requestStop(int)
+{
+    g_stopRequested = 1;
+}
+
+} // namespace
 
 int runHeadless(const HostOptions& options, engine::Application& app, const std::string& defaultAssetsDir)
 {
@@ -26,11 +39,14 @@ int runHeadless(const HostOptions& options, engine::Application& app, const std:
         shutDownEngine();
         return 1;
     }
+    // Ctrl+C and SIGTERM end the run after the frame being drawn, through the background step.
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
     int status = 0;
     {
         engine::GLRenderer renderer;
         const float dt = 1.0f / 60;
-        for (long frame = 0; frame < options.frames; ++frame) {
+        for (long frame = 0; frame < options.frames && !g_stopRequested; ++frame) {
             context->makeCurrent();
             if (!runFrame(renderer, dt, options.width, options.height)) {
                 engine::logError("headless: drawing failed at frame %ld", frame + 1);
@@ -42,6 +58,10 @@ int runHeadless(const HostOptions& options, engine::Application& app, const std:
             status = writeScreenshot(context->readPixels(), options.screenshot) ? 0 : 1;
         }
     }
+    // The run ends as a phone app is closed: through the background, which saves the game and
+    // the settings.
+    engine::TouchDispatcher::getInstance()->cancelAllTouches();
+    app.applicationDidEnterBackground();
     shutDownEngine();
     return status;
 }
