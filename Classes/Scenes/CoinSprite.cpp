@@ -1,5 +1,8 @@
 #include "Scenes/CoinSprite.h"
 
+#include "engine/actions/Actions.h"
+#include "engine/scene/SpriteFrameCache.h"
+
 engine::RefPtr<CoinSprite> CoinSprite::create(std::int64_t value, CoinType type)
 {
     engine::RefPtr<CoinSprite> made = engine::makeRef<CoinSprite>();
@@ -11,9 +14,11 @@ engine::RefPtr<CoinSprite> CoinSprite::create(std::int64_t value, CoinType type)
 
 bool CoinSprite::init(std::int64_t value, CoinType type)
 {
-    if (!GameObjectSprite::init(std::string())) {
+    // A coin has no description of its own: it is one of the item frames.
+    if (!initWithSpriteFrameName(displayFrameNameForType(CoinType::Gold))) {
         return false;
     }
+    resetFields(std::string());
     m_value = value;
     m_type = type;
     return true;
@@ -21,12 +26,14 @@ bool CoinSprite::init(std::int64_t value, CoinType type)
 
 void CoinSprite::appear()
 {
+    setOpacity(255);
     setVisible(true);
 }
 
 void CoinSprite::disappear()
 {
-    setVisible(false);
+    runAction(engine::Sequence::create(
+        {engine::FadeOut::create(0.5f), engine::CallFunc::create([this] { invisible(); })}));
 }
 
 void CoinSprite::invisible()
@@ -37,6 +44,10 @@ void CoinSprite::invisible()
 void CoinSprite::changeType(CoinType type)
 {
     m_type = type;
+    if (engine::SpriteFrame* frame =
+            engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(displayFrameNameForType(type))) {
+        setDisplayFrame(frame);
+    }
 }
 
 std::string CoinSprite::displayFrameNameForType(CoinType type)

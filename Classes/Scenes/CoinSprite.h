@@ -1,5 +1,5 @@
-// A gold coin or a stone lying on the gold field. A stand-in until the screen is built: an empty figure whose
-// actions do nothing.
+// A gold coin or a stone lying on the gold field, with the gold it is worth and its kind; it fades
+// away when picked up.
 #pragma once
 
 #include "Logic/GameKinds.h"
@@ -10,6 +10,7 @@
 
 class CoinSprite : public GameObjectSprite {
 public:
+    // Shows the gold coin whatever the kind (changeType shows the kind's frame).
     static engine::RefPtr<CoinSprite> create(std::int64_t value, CoinType type);
     using GameObjectSprite::init;
     virtual bool init(std::int64_t value, CoinType type);
@@ -19,9 +20,13 @@ public:
     virtual CoinType getType() const { return m_type; }
     virtual void setType(CoinType type) { m_type = type; }
 
+    // Opaque and shown.
     virtual void appear();
+    // Fades out in 0.5 s, then invisible().
     virtual void disappear();
+    // Hidden.
     virtual void invisible();
+    // Stores the kind and shows its frame (when the atlas has it).
     virtual void changeType(CoinType type);
     // The sprite frame that shows a coin or stone of that kind.
     static std::string displayFrameNameForType(CoinType type);

@@ -1,5 +1,23 @@
 #include "Scenes/CollectorSprite.h"
 
+#include "engine/actions/Actions.h"
+#include "engine/base/Random.h"
+#include "engine/base/Value.h"
+
+namespace {
+
+// 2^31: lrand48() ÷ this is uniform in [0, 1).
+constexpr double kRandomRange = 2147483648.0;
+
+// Uniform in [low, high).
+float uniform(float low, float high)
+{
+    const double unit = static_cast<double>(engine::Random::lrand48()) / kRandomRange;
+    return low + static_cast<float>(unit * static_cast<double>(high - low));
+}
+
+} // namespace
+
 engine::RefPtr<CollectorSprite> CollectorSprite::create(const engine::Rect& area)
 {
     engine::RefPtr<CollectorSprite> made = engine::makeRef<CollectorSprite>();
@@ -9,33 +27,55 @@ engine::RefPtr<CollectorSprite> CollectorSprite::create(const engine::Rect& area
     return made;
 }
 
-#include "engine/base/Value.h"
-
 bool CollectorSprite::init(const engine::Rect& area)
 {
     if (!GameObjectSprite::init(std::string("collector"))) {
         return false;
     }
+    m_busy = false;
     m_area = area;
     return true;
 }
 
-void CollectorSprite::animate() {}
-
-void CollectorSprite::randomMove() {}
-
-// Arrives at once.
-void CollectorSprite::moveTo(int index, engine::Vec2 point, int)
+void CollectorSprite::animate()
 {
-    setPosition(point);
-    if (m_delegate) {
-        m_delegate->collectorAfterMove(index);
-    }
+    animateForever("animate");
+}
+
+void CollectorSprite::randomMove()
+{
+    const engine::Size half(getContentSize().width / 2, getContentSize().height / 2);
+    const float x = uniform(m_area.getMinX() + half.width, m_area.getMaxX() - half.width);
+    const float y = uniform(m_area.getMinY() + half.height, m_area.getMaxY() - half.height);
+    const engine::Vec2 point(x, y);
+    const float duration = getPosition().distance(point) / kRoamSpeed;
+    engine::RefPtr<engine::Sequence> walk =
+        engine::Sequence::create({engine::DelayTime::create(1.0f), engine::MoveTo::create(duration, point),
+                                  engine::CallFunc::create([this] { randomMove(); })});
+    walk->setTag(kRoamActionTag);
+    stopActionByTag(kRoamActionTag);
+    runAction(walk);
+}
+
+void CollectorSprite::moveTo(int index, engine::Vec2 point, int zOrder)
+{
+    m_busy = true;
+    m_zOrderToRestore = zOrder;
+    const float duration = getPosition().distance(point) / kRunSpeed;
+    engine::RefPtr<engine::Sequence> run = engine::Sequence::create(
+        {engine::MoveTo::create(duration, point),
+         engine::CallFuncO::create([this](engine::Node*, engine::Ref* boxed) { afterMove(boxed); },
+                                   engine::Integer::create(index))});
+    run->setTag(kRunActionTag);
+    stopActionByTag(kRoamActionTag);
+    runAction(run);
 }
 
 void CollectorSprite::afterMove(engine::Ref* index)
 {
-    auto* boxed = dynamic_cast<engine::Integer*>(index);
+    setZOrder(m_zOrderToRestore);
+    m_busy = false;
+    auto* boxed = engine::dynamicCast<engine::Integer>(index);
     if (m_delegate && boxed) {
         m_delegate->collectorAfterMove(boxed->getValue());
     }
@@ -44,4 +84,5 @@ void CollectorSprite::afterMove(engine::Ref* index)
 void CollectorSprite::reset()
 {
     stopAllActions();
+    m_busy = false;
 }

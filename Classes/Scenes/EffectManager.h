@@ -1,16 +1,48 @@
-// The hit flashes of the battlefields, from a pool of sprites on the host layer. A stand-in until
-// the cast is built: it shows nothing.
+// The hit flashes (on the Demon King ten times a second): a pool of ten sprites on the host layer,
+// handed out oldest-rested first and put back when their flash ends.
 #pragma once
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
-#include "engine/scene/Node.h"
+
+#include <vector>
+
+namespace engine {
+class Animation;
+class Node;
+class Sprite;
+} // namespace engine
 
 class EffectManager : public engine::Ref {
 public:
-    static engine::RefPtr<EffectManager> create(engine::Node* host);
-    virtual bool init(engine::Node* host);
+    static constexpr int kPoolSize = 10;
+    static constexpr int kZOrder = 100;
+    static constexpr float kDefaultDuration = 0.3f;
 
-    // A flash at the point (0.3 s).
-    virtual void start(engine::Vec2 point);
+    // Ten hidden sprites of "main_ef_1_1.png" added to `host` (which keeps the manager; the
+    // manager lends the host). Null for a null host or a missing frame.
+    static engine::RefPtr<EffectManager> create(engine::Node* host);
+    bool init(engine::Node* host);
+
+    // Flashes at `point` (the host's coordinates): the hit animation, then a fade over
+    // `duration` seconds, then back to the pool. With every sprite in flight, one more is made
+    // and added to the host.
+    void start(engine::Vec2 point, float duration);
+    void start(engine::Vec2 point) { start(point, kDefaultDuration); }
+
+    // Hides the sprite and puts it at the end of the pool.
+    void invisibleEffect(engine::Node* sprite);
+
+    const std::vector<engine::RefPtr<engine::Sprite>>& getPool() const { return m_pool; }
+
+    // The shared hit flash "attack_effect" ("main_ef_1_1.png" and "main_ef_1_2.png", 0.1 s each)
+    // from the animation cache, built and stored the first time. Null when the frames are missing.
+    static engine::Animation* attackEffectAnimation();
+
+private:
+    engine::RefPtr<engine::Sprite> makeSprite(int number);
+
+    engine::Node* m_host = nullptr;
+    std::vector<engine::RefPtr<engine::Sprite>> m_pool;
+    int m_made = 0;
 };

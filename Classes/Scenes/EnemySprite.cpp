@@ -1,5 +1,34 @@
 #include "Scenes/EnemySprite.h"
 
+#include "Logic/GameLogicManager.h"
+#include "Logic/UserDataModel.h"
+#include "Scenes/EffectManager.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Random.h"
+
+namespace {
+
+const char* const kEffectFrame = "main_ef_1_1.png";
+// 2^31: lrand48() ÷ this is uniform in [0, 1).
+constexpr double kRandomRange = 2147483648.0;
+// The hit that kills: a normal enemy dies on its third, a rare one on its thirtieth.
+constexpr int kLastNormalCount = 1;
+constexpr int kLastRareCount = 28;
+
+// Uniform in [2, 5) s: the time to the next hit.
+float nextHitDelay()
+{
+    return static_cast<float>(2.0 + static_cast<double>(engine::Random::lrand48()) / (kRandomRange / 3));
+}
+
+bool isPartyAlive()
+{
+    UserDataModel* user = GameLogicManager::sharedManager()->getUserData();
+    return !user || user->getIsAlive();
+}
+
+} // namespace
+
 engine::RefPtr<EnemySprite> EnemySprite::create(EnemyType type)
 {
     engine::RefPtr<EnemySprite> made = engine::makeRef<EnemySprite>();
@@ -11,28 +40,113 @@ engine::RefPtr<EnemySprite> EnemySprite::create(EnemyType type)
 
 bool EnemySprite::init(EnemyType type)
 {
+    // Every kind of enemy has the one figure; a rare one plays its other loop.
     if (!GameObjectSprite::init(std::string("enemy1"))) {
         return false;
     }
+    setCascadeOpacityEnabled(true);
     m_type = type;
+    m_effectCount = 0;
+    engine::RefPtr<engine::Sprite> effect = engine::Sprite::createWithSpriteFrameName(kEffectFrame);
+    if (effect) {
+        effect->setVisible(false);
+        effect->setPosition(engine::Vec2(getContentSize().width / 2, getContentSize().height / 2));
+        m_effect = effect.get();
+        addChild(effect, 1, kEffectTag);
+    }
     return true;
 }
 
-void EnemySprite::animate() {}
+void EnemySprite::animate()
+{
+    setVisible(true);
+    stopAllActions();
+    if (m_effect) {
+        m_effect->stopAllActions();
+        m_effect->setVisible(false);
+    }
+    m_effectCount = 0;
+    animateForever(m_type == EnemyType::Normal ? "animate1" : "animate2");
+    startEffect();
+}
 
-void EnemySprite::damaged() {}
+void EnemySprite::startEffect()
+{
+    runAction(engine::Sequence::create(
+        {engine::DelayTime::create(nextHitDelay()), engine::CallFunc::create([this] { damaged(); })}));
+}
 
-void EnemySprite::die() {}
+void EnemySprite::damaged()
+{
+    const bool lastHit = (m_type == EnemyType::Normal && m_effectCount > kLastNormalCount) ||
+                         (m_type == EnemyType::Rare && m_effectCount > kLastRareCount);
+    if (lastHit) {
+        m_effectCount = 0;
+        die();
+        return;
+    }
+    if (!isPartyAlive() || !m_effect) {
+        return;
+    }
+    m_effect->setVisible(true);
+    m_effect->setOpacity(255);
+    // Stopping first makes a tap restart the chain instead of adding a second one.
+    m_effect->stopAllActions();
+    std::vector<engine::RefPtr<engine::FiniteTimeAction>> chain;
+    if (engine::Animation* flash = EffectManager::attackEffectAnimation()) {
+        chain.push_back(engine::Animate::create(flash));
+    }
+    chain.push_back(engine::FadeOut::create(0.5f));
+    chain.push_back(engine::DelayTime::create(nextHitDelay()));
+    chain.push_back(engine::CallFunc::create([this] { damaged(); }));
+    m_effect->runAction(engine::Sequence::create(chain));
+    ++m_effectCount;
+}
 
-void EnemySprite::disappear() {}
+void EnemySprite::die()
+{
+    if (!m_effect) {
+        disappear();
+        return;
+    }
+    m_effect->setVisible(true);
+    m_effect->setOpacity(255);
+    m_effect->stopAllActions();
+    std::vector<engine::RefPtr<engine::FiniteTimeAction>> chain;
+    if (engine::Animation* flash = EffectManager::attackEffectAnimation()) {
+        chain.push_back(engine::Animate::create(flash));
+    }
+    chain.push_back(engine::FadeOut::create(0.3f));
+    chain.push_back(engine::CallFunc::create([this] { disappear(); }));
+    m_effect->runAction(engine::Sequence::create(chain));
+}
 
-void EnemySprite::startEffect() {}
+void EnemySprite::disappear()
+{
+    stopAllActions();
+    runAction(engine::Sequence::create({engine::FadeOut::create(0.3f), engine::CallFunc::create([this] {
+                                            // Ends visible at opacity 0: the field recycles it.
+                                            animate();
+                                        })}));
+}
 
-void EnemySprite::stopEffect() {}
+void EnemySprite::stopEffect()
+{
+    if (m_effect) {
+        m_effect->stopAllActions();
+        m_effect->setOpacity(0);
+    }
+}
 
 void EnemySprite::stop()
 {
     stopAllActions();
+    stopEffect();
 }
 
-void EnemySprite::afterDisppear() {}
+void EnemySprite::afterDisppear()
+{
+    if (m_delegate) {
+        m_delegate->enemyAfterDisappear(m_id);
+    }
+}

@@ -1,5 +1,35 @@
 #include "Scenes/FellowSprite.h"
 
+#include "Logic/ModelManager.h"
+#include "Logic/UserSoldierModel.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/base/Value.h"
+#include "engine/text/LabelTTF.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace {
+
+const char* const kFontName = "ttf_fonts/MisakiGothic_Outline.ttf";
+constexpr float kLevelFontSize = 10;
+// 2^31: lrand48() ÷ this is uniform in [0, 1).
+constexpr double kRandomRange = 2147483648.0;
+// The figure every soldier falls back to when its row is missing.
+const char* const kDefaultResource = "player";
+
+std::string levelText(int level)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "Lv %d", level);
+    return text;
+}
+
+} // namespace
+
 engine::RefPtr<FellowSprite> FellowSprite::create(UserSoldierModel* soldier)
 {
     engine::RefPtr<FellowSprite> made = engine::makeRef<FellowSprite>();
@@ -9,18 +39,69 @@ engine::RefPtr<FellowSprite> FellowSprite::create(UserSoldierModel* soldier)
     return made;
 }
 
-bool FellowSprite::init(UserSoldierModel*)
+bool FellowSprite::init(UserSoldierModel* soldier)
 {
-    return GameObjectSprite::init(std::string("player"));
+    if (!soldier) {
+        engine::logError("FellowSprite: refused to make a fellow of no soldier");
+        return false;
+    }
+    SoldierModel* model = ModelManager::sharedManager()->modelForSoldier(soldier->getID());
+    if (model) {
+        m_frameName = model->getResoucesName();
+    } else {
+        engine::logError("FellowSprite: no soldier %d in the table, shown as the hero", soldier->getID());
+        m_frameName = kDefaultResource;
+    }
+    // The figure is keyed by its description's name, which is also what its animations are under.
+    if (!GameObjectSprite::init(m_frameName)) {
+        return false;
+    }
+    engine::RefPtr<engine::LabelTTF> label =
+        engine::LabelTTF::create(levelText(getLevel()), kFontName, kLevelFontSize);
+    if (label) {
+        label->setPosition(engine::Vec2(getContentSize().width / 2, -label->getContentSize().height / 2));
+        m_levelLabel = label.get();
+        addChild(label, 1);
+    }
+    animate();
+    setLevel(soldier->getLevel());
+    return true;
 }
-
-void FellowSprite::animate() {}
-
-void FellowSprite::attack(engine::Ref*) {}
-
-void FellowSprite::die() {}
 
 void FellowSprite::setLevel(int level)
 {
     GameObjectSprite::setLevel(level);
+    if (m_levelLabel) {
+        m_levelLabel->setString(levelText(level));
+    }
+}
+
+void FellowSprite::animate()
+{
+    stopAllActions();
+    const float wait = static_cast<float>(static_cast<double>(engine::Random::lrand48()) / kRandomRange);
+    runAction(engine::Sequence::create(
+        {engine::DelayTime::create(wait), engine::CallFunc::create([this] { animateForever("animate1"); })}));
+}
+
+void FellowSprite::attack(engine::Ref* angle)
+{
+    if (auto* degrees = engine::dynamicCast<engine::Float>(angle)) {
+        m_attackAngle = degrees->getValue();
+    }
+    const float wait =
+        static_cast<float>(1.0 + static_cast<double>(engine::Random::lrand48()) / (kRandomRange / 3));
+    const float radians = m_attackAngle * std::numbers::pi_v<float> / 180;
+    const engine::Vec2 out(10 * std::cos(radians), 10 * std::sin(radians));
+    runAction(engine::Sequence::create(
+        {engine::DelayTime::create(wait), engine::MoveBy::create(0.1f, out),
+         engine::MoveTo::create(0.1f, getPosition()),
+         engine::CallFuncO::create([this](engine::Node*, engine::Ref* next) { attack(next); },
+                                   engine::Float::create(m_attackAngle))}));
+}
+
+void FellowSprite::die()
+{
+    stopAllActions();
+    GameObjectSprite::animate(std::string("die"));
 }

@@ -1,7 +1,17 @@
 #include "Scenes/FloatLabelManager.h"
 
 #include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/base/Value.h"
 #include "engine/text/LabelTTF.h"
+
+#include <algorithm>
+
+namespace {
+
+const char* const kFontName = "ttf_fonts/MisakiGothic_Outline.ttf";
+
+} // namespace
 
 engine::RefPtr<FloatLabelManager> FloatLabelManager::create(engine::Node* host)
 {
@@ -14,22 +24,59 @@ engine::RefPtr<FloatLabelManager> FloatLabelManager::create(engine::Node* host)
 
 bool FloatLabelManager::init(engine::Node* host)
 {
+    if (!host) {
+        engine::logError("FloatLabelManager: refused a null host");
+        return false;
+    }
     m_host = host;
-    return host != nullptr;
+    // Room for the extra labels of a burst, so handing them out does not grow the list.
+    m_pool.reserve(2 * kPoolSize);
+    for (int i = 0; i < kPoolSize; ++i) {
+        m_pool.push_back(makeLabel(i + 1));
+    }
+    return true;
 }
 
-void FloatLabelManager::start(const std::string& text, engine::Vec2 point)
+engine::RefPtr<engine::LabelTTF> FloatLabelManager::makeLabel(int number)
 {
-    engine::RefPtr<engine::LabelTTF> label =
-        engine::LabelTTF::create("+" + text, "ttf_fonts/MisakiGothic_Outline.ttf", 15);
+    engine::RefPtr<engine::LabelTTF> label = engine::LabelTTF::create("", kFontName, kDefaultFontSize);
+    label->setColor(engine::Color3B(0, 0, 0));
+    label->setVisible(false);
+    label->setUserObject(engine::Integer::create(number));
+    m_host->addChild(label, kZOrder);
+    ++m_made;
+    return label;
+}
+
+void FloatLabelManager::start(const std::string& text, engine::Vec2 point, int fontSize, float duration)
+{
+    if (m_pool.empty()) {
+        m_pool.push_back(makeLabel(m_made + 1));
+    }
+    engine::RefPtr<engine::LabelTTF> label = m_pool.front();
+    m_pool.erase(m_pool.begin());
+
+    label->stopAllActions();
+    label->setString("+" + text);
+    label->setFontSize(static_cast<float>(fontSize));
+    label->setPosition(point);
+    label->setVisible(true);
+    label->setOpacity(255);
+    label->runAction(engine::Sequence::create(
+        {engine::Spawn::create(
+             {engine::FadeOut::create(duration), engine::MoveBy::create(duration, engine::Vec2(0, 10))}),
+         engine::CallFuncN::create([this](engine::Node* node) { invisibleLabel(node); })}));
+}
+
+void FloatLabelManager::invisibleLabel(engine::Node* node)
+{
+    auto* label = dynamic_cast<engine::LabelTTF*>(node);
     if (!label) {
         return;
     }
-    label->setColor(engine::Color3B(0, 0, 0));
-    label->setPosition(point);
-    m_host->addChild(label, 100);
-    label->runAction(
-        engine::Sequence::create({engine::Spawn::create({engine::FadeOut::create(0.5f),
-                                                         engine::MoveBy::create(0.5f, engine::Vec2(0, 10))}),
-                                  engine::RemoveSelf::create()}));
+    label->setVisible(false);
+    auto resting = std::find(m_pool.begin(), m_pool.end(), engine::RefPtr<engine::LabelTTF>(label));
+    if (resting == m_pool.end()) {
+        m_pool.emplace_back(label);
+    }
 }

@@ -1,14 +1,19 @@
-// A figure of the game (hero, fellow, enemy, Demon King, coin, collector) with the name of the
-// object description it was made from and the level and EXP it carries. A stand-in until the screen is built:
-// an empty sprite whose animations do nothing.
+// A figure of the game (hero, fellow, enemy, Demon King, coin, collector): a sprite made from the
+// object description of its name (see ObjectManager), with the level and EXP it carries, that
+// plays the description's animations once or for ever.
 #pragma once
 
+#include "engine/actions/Animation.h"
 #include "engine/scene/Sprite.h"
 
 #include <string>
 
 class GameObjectSprite : public engine::Sprite {
 public:
+    // The tag of the looping animation run by animateForever().
+    static constexpr int kLoopActionTag = 0;
+
+    // Null (logged) when the description cannot be loaded.
     static engine::RefPtr<GameObjectSprite> create(const std::string& objectName);
 
     virtual const std::string& getName() const { return m_name; }
@@ -20,18 +25,25 @@ public:
     virtual double getExp() const { return m_exp; }
     virtual void setExp(double exp) { m_exp = exp; }
 
-    // Made from the object description `objectName`.xml.
+    // Made from the object description `objectName`.xml, showing its still frame.
     using engine::Sprite::init;
     virtual bool init(const std::string& objectName);
     // Run when a one-shot animation ends.
     virtual void afterAnimate() {}
 
-    // Runs the named animation once, then afterAnimate().
+    // Runs the named animation once, then afterAnimate(). An animation the description lacks is
+    // logged and the figure stays as it is.
     void animate(const std::string& animationName);
-    // Runs the named animation for ever (action tag 0).
+    // Runs the named animation for ever (action tag 0), replacing the loop running before.
     void animateForever(const std::string& animationName);
     // Stops every action and shows the still frame again.
     void restore();
+
+protected:
+    // The fields of a fresh figure named `name` (level, EXP per second and EXP 0).
+    void resetFields(const std::string& name);
+    // The object's animation, logged when missing.
+    engine::Animation* findAnimation(const std::string& animationName) const;
 
 private:
     std::string m_name;

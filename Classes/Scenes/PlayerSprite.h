@@ -1,14 +1,18 @@
-// The hero. A stand-in until the screen is built: an empty figure whose actions do nothing.
+// The hero: an idle loop started at a random moment (so it is out of step with the fellows), a
+// small hop every three seconds while the party attacks, and a fall when the party is wiped out.
 #pragma once
 
 #include "Scenes/GameObjectSprite.h"
 
 class PlayerSprite : public GameObjectSprite {
 public:
+    // Made from "player", already looping its idle animation. Null when the description is missing.
     static engine::RefPtr<PlayerSprite> create();
     using GameObjectSprite::animate;
-    // The idle loop, the hop that attacks, the fall.
+    // Stops everything; after a random wait in [0, 1) s loops "animate".
     virtual void animate();
+    // The hop loop: wait 3 s, up 5 points and back down in 0.1 s each, again.
     virtual void attack();
+    // Stops everything and plays "die" once.
     virtual void die();
 };

@@ -5,6 +5,7 @@
 #include "Platform/GlobalParam.h"
 #include "Platform/NativeInterface.h"
 #include "Platform/VisibleRect.h"
+#include "Scenes/ObjectManager.h"
 #include "Storage/SavedGameStore.h"
 #include "engine/actions/AnimationCache.h"
 #include "engine/audio/SimpleAudioEngine.h"
@@ -115,6 +116,8 @@ void resetGame()
     }
     ModelManager::purgeManager();
     SavedGameStore::forgetAll();
+    // The figures' animations hold frames of the atlases the engine reset drops.
+    ObjectManager::purgeManager();
 }
 
 void resetEngine()
