@@ -36,7 +36,35 @@ RefPtr<GLTexture> GLTexture::createWithPngFile(const std::string& path)
     if (!image) {
         return nullptr;
     }
-    return createWithImage(std::move(*image), true);
+    RefPtr<GLTexture> texture = createWithImage(std::move(*image), true);
+    if (texture) {
+        texture->m_sourcePath = path;
+    }
+    return texture;
+}
+
+bool GLTexture::reloadFromFile() const
+{
+    if (!m_image.isEmpty() || m_sourcePath.empty()) {
+        return !m_image.isEmpty();
+    }
+    std::optional<Image> image = Image::loadPngFile(m_sourcePath, hasPremultipliedAlpha());
+    if (!image || image->getWidth() != getPixelsWide() || image->getHeight() != getPixelsHigh()) {
+        if (!m_reloadFailureLogged) {
+            logError("GLTexture: %s cannot be read again as a %dx%d picture; it shows transparent",
+                     m_sourcePath.c_str(), getPixelsWide(), getPixelsHigh());
+            m_reloadFailureLogged = true;
+        }
+        return false;
+    }
+    m_image = std::move(*image);
+    return true;
+}
+
+const Image& GLTexture::getImage() const
+{
+    reloadFromFile();
+    return m_image;
 }
 
 RefPtr<GLTexture> GLTexture::createEmpty(int pixelsWide, int pixelsHigh)
@@ -50,10 +78,15 @@ RefPtr<GLTexture> GLTexture::createEmpty(int pixelsWide, int pixelsHigh)
 
 bool GLTexture::updateRegion(int x, int y, const Image& pixels)
 {
-    if (pixels.isEmpty() || x < 0 || y < 0 || x + pixels.getWidth() > m_image.getWidth() ||
-        y + pixels.getHeight() > m_image.getHeight()) {
+    if (pixels.isEmpty() || x < 0 || y < 0 || x + pixels.getWidth() > getPixelsWide() ||
+        y + pixels.getHeight() > getPixelsHigh()) {
         return false;
     }
+    if (!reloadFromFile() && m_image.isEmpty()) {
+        m_image = Image(getPixelsWide(), getPixelsHigh());
+    }
+    // Changed pixels are no longer the file's: the memory copy is kept from now on.
+    m_sourcePath.clear();
     m_image.blit(pixels, x, y);
     if (m_dirtyTop >= m_dirtyBottom) {
         m_dirtyTop = y;
@@ -84,7 +117,7 @@ void GLTexture::forgetGLObject()
     m_name = 0;
     m_generation = 0;
     m_dirtyTop = 0;
-    m_dirtyBottom = m_image.getHeight();
+    m_dirtyBottom = getPixelsHigh();
 }
 
 unsigned GLTexture::prepareForDrawing()
@@ -107,8 +140,14 @@ unsigned GLTexture::prepareForDrawing()
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         m_filterDirty = true;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_image.getWidth(), m_image.getHeight(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, m_image.getData());
+        if (reloadFromFile()) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_image.getWidth(), m_image.getHeight(), 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, m_image.getData());
+        } else {
+            const Image clear(getPixelsWide(), getPixelsHigh());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, clear.getWidth(), clear.getHeight(), 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, clear.getData());
+        }
         m_dirtyTop = m_dirtyBottom = 0;
         ++m_uploadCount;
     } else {
@@ -124,6 +163,10 @@ unsigned GLTexture::prepareForDrawing()
         ++m_uploadCount;
     }
     m_dirtyTop = m_dirtyBottom = 0;
+    if (!m_sourcePath.empty()) {
+        // The GPU has the file's pixels now; the file gives them back after a context loss.
+        m_image = Image();
+    }
     if (m_filterDirty) {
         GLint filter = m_antiAliased ? GL_LINEAR : GL_NEAREST;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);

@@ -2,9 +2,12 @@
 //
 // The pixels live in memory (RGBA8, premultiplied by alpha when they came from a PNG) and go to
 // the GPU the first time the texture is drawn, so textures can be loaded, measured and used by the
-// scene graph with no GL context at all (headless tests). After a context loss they are simply
-// uploaded again. A texture can also be an empty canvas that is filled piece by piece (a glyph
-// atlas: `updateRegion`) or drawn into on the GPU (a render target's colour buffer).
+// scene graph with no GL context at all (headless tests). A texture read from a file keeps its
+// pixels once: after the upload only the GPU holds them, and after a context loss the file is
+// read again, as phone engines do. A texture can also be an empty canvas that is filled piece by
+// piece (a glyph atlas: `updateRegion`) or drawn into on the GPU (a render target's colour
+// buffer); having no file to come back from, those keep their memory copy, as does a file's
+// texture once its pixels were changed.
 #pragma once
 
 #include "engine/base/Ref.h"
@@ -33,8 +36,13 @@ public:
     // Replaces the pixels of a rectangle whose top-left corner is (x, y) (pixels, from the top);
     // sent to the GPU at the next draw. False, changing nothing, when it does not fit inside.
     bool updateRegion(int x, int y, const Image& pixels);
-    // The pixels in memory (a render target's are only on the GPU: transparent here).
-    const Image& getImage() const { return m_image; }
+    // The pixels in memory (a render target's are only on the GPU: transparent here). A file's
+    // texture already on the GPU reads its file again for this.
+    const Image& getImage() const;
+    // The file the pixels come from; empty for canvases and edited pictures.
+    const std::string& getSourcePath() const { return m_sourcePath; }
+    // Bytes of pixels held in memory now (0 for a file's texture once it is on the GPU).
+    std::size_t getMemoryBytes() const { return m_image.getDataSize(); }
 
     // Linear filtering (smooth scaling) by default; off gives nearest-pixel sampling.
     void setAntiAliased(bool antiAliased);
@@ -56,8 +64,13 @@ public:
 
 private:
     GLTexture(Image image, bool premultiplied);
+    // Reads the file's pixels back when they were dropped; false (logged once) when it cannot.
+    bool reloadFromFile() const;
 
-    Image m_image;
+    // Empty while a file's texture lives only on the GPU.
+    mutable Image m_image;
+    std::string m_sourcePath;
+    mutable bool m_reloadFailureLogged = false;
     unsigned m_name = 0;
     std::uint64_t m_generation = 0;
     bool m_antiAliased = true;
