@@ -24,6 +24,12 @@ void requestStop(int)
 
 int runHeadless(const HostOptions& options, engine::Application& app, const std::string& defaultAssetsDir)
 {
+    // Ctrl+C and SIGTERM end the run after the frame being drawn, through the background step.
+    // Set before anything else, and SDL's sound is told to leave them alone, so a signal during
+    // the launch is not turned into a quit event that nobody reads.
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     // Sound is still decoded and played, into SDL's silent device, unless told otherwise.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     std::unique_ptr<engine::OffscreenContext> context =
@@ -39,9 +45,6 @@ int runHeadless(const HostOptions& options, engine::Application& app, const std:
         shutDownEngine();
         return 1;
     }
-    // Ctrl+C and SIGTERM end the run after the frame being drawn, through the background step.
-    std::signal(SIGINT, requestStop);
-    std::signal(SIGTERM, requestStop);
     int status = 0;
     {
         engine::GLRenderer renderer;

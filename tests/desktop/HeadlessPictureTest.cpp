@@ -50,7 +50,7 @@ TEST(HeadlessGLPicture, SigtermEndsTheRunThroughTheBackgroundWithTheGameSaved)
                          "  <entry key=\"Quillstone77_SceneIndex\" type=\"int\" value=\"1\"/>\n"
                          "</userDefaults>\n");
     ASSERT_EQ(
-        desktoptest::run("sh -c '" + std::string(QUILLSTONE77) +
+        desktoptest::run("timeout -s KILL 120 sh -c '" + std::string(QUILLSTONE77) +
                              " --headless --frames 10000000 2>/dev/null & pid=$!; sleep 2; kill -TERM $pid; "
                              "wait $pid'",
                          data),
