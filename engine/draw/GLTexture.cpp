@@ -5,6 +5,9 @@
 
 #include <GLES2/gl2.h>
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <thread>
 
 namespace engine {
 
@@ -30,17 +33,45 @@ RefPtr<GLTexture> GLTexture::createWithImage(Image image, bool premultiplied)
     return RefPtr<GLTexture>::adopt(new GLTexture(std::move(image), premultiplied));
 }
 
+GLTexture::GLTexture(int pixelsWide, int pixelsHigh, std::string sourcePath)
+    : Texture2D(pixelsWide, pixelsHigh, true), m_sourcePath(std::move(sourcePath))
+{
+    m_dirtyBottom = pixelsHigh;
+}
+
 RefPtr<GLTexture> GLTexture::createWithPngFile(const std::string& path)
 {
-    std::optional<Image> image = Image::loadPngFile(path, true);
-    if (!image) {
+    // The signature, then the header chunk: its length (13), "IHDR", width and height big-endian.
+    unsigned char head[24] = {};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    const std::size_t read = file ? std::fread(head, 1, sizeof head, file) : 0;
+    if (file) {
+        std::fclose(file);
+    }
+    if (!file) {
+        logError("GLTexture: cannot open %s", path.c_str());
         return nullptr;
     }
-    RefPtr<GLTexture> texture = createWithImage(std::move(*image), true);
-    if (texture) {
-        texture->m_sourcePath = path;
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    auto bigEndian = [&head](int at) {
+        return (static_cast<std::uint32_t>(head[at]) << 24) |
+               (static_cast<std::uint32_t>(head[at + 1]) << 16) |
+               (static_cast<std::uint32_t>(head[at + 2]) << 8) | static_cast<std::uint32_t>(head[at + 3]);
+    };
+    if (read < sizeof head || std::memcmp(head, kSignature, 8) != 0 ||
+        std::memcmp(head + 12, "IHDR", 4) != 0) {
+        logError("GLTexture: %s is not a PNG file", path.c_str());
+        return nullptr;
     }
-    return texture;
+    const std::uint32_t width = bigEndian(16);
+    const std::uint32_t height = bigEndian(20);
+    if (width == 0 || height == 0 || width > static_cast<std::uint32_t>(Image::kMaxSide) ||
+        height > static_cast<std::uint32_t>(Image::kMaxSide)) {
+        logError("GLTexture: %s is %ux%u pixels, outside 1..%d", path.c_str(), width, height,
+                 Image::kMaxSide);
+        return nullptr;
+    }
+    return RefPtr<GLTexture>::adopt(new GLTexture(static_cast<int>(width), static_cast<int>(height), path));
 }
 
 bool GLTexture::reloadFromFile() const
@@ -59,6 +90,33 @@ bool GLTexture::reloadFromFile() const
     }
     m_image = std::move(*image);
     return true;
+}
+
+bool GLTexture::needsDecoding() const
+{
+    const bool onGPU = m_name != 0 && m_generation == GLContext::currentGeneration();
+    return !onGPU && !m_sourcePath.empty() && m_image.isEmpty();
+}
+
+void GLTexture::decodeInParallel(const std::vector<GLTexture*>& textures)
+{
+    if (textures.size() < 2) {
+        for (GLTexture* texture : textures) {
+            texture->reloadFromFile();
+        }
+        return;
+    }
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    for (std::size_t begin = 0; begin < textures.size(); begin += cores) {
+        std::vector<std::thread> workers;
+        for (std::size_t i = begin; i < std::min(textures.size(), begin + cores); ++i) {
+            GLTexture* texture = textures[i];
+            workers.emplace_back([texture] { texture->reloadFromFile(); });
+        }
+        for (std::thread& worker : workers) {
+            worker.join();
+        }
+    }
 }
 
 const Image& GLTexture::getImage() const

@@ -3,11 +3,11 @@
 // The pixels live in memory (RGBA8, premultiplied by alpha when they came from a PNG) and go to
 // the GPU the first time the texture is drawn, so textures can be loaded, measured and used by the
 // scene graph with no GL context at all (headless tests). A texture read from a file keeps its
-// pixels once: after the upload only the GPU holds them, and after a context loss the file is
-// read again, as phone engines do. A texture can also be an empty canvas that is filled piece by
-// piece (a glyph atlas: `updateRegion`) or drawn into on the GPU (a render target's colour
-// buffer); having no file to come back from, those keep their memory copy, as does a file's
-// texture once its pixels were changed.
+// pixels once: they are decoded when first needed, after the upload only the GPU holds them, and
+// after a context loss the file is read again, as phone engines do. A texture can also be an empty canvas
+// that is filled piece by piece (a glyph atlas: `updateRegion`) or drawn into on the GPU (a render target's
+// colour buffer); having no file to come back from, those keep their memory copy, as does a file's texture
+// once its pixels were changed.
 #pragma once
 
 #include "engine/base/Ref.h"
@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -24,8 +25,11 @@ public:
     // Takes the pixels. `premultiplied` says whether they already are (decoded PNGs are).
     // Null (logged) for an empty picture.
     static RefPtr<GLTexture> createWithImage(Image image, bool premultiplied = true);
-    // Decodes a PNG file (absolute path, or relative to the working directory); null, with one
-    // log line, when it is missing or not a readable PNG.
+    // A PNG file (absolute path, or relative to the working directory), decoded when first drawn
+    // or asked for its pixels: loading a texture reads only the file's header, so a launch that
+    // loads many atlases decodes only those it shows. Null, with one log line, when the file is
+    // missing or its header is not a PNG's of 1..Image::kMaxSide pixels a side; a body that turns
+    // out unreadable shows transparent (logged once).
     static RefPtr<GLTexture> createWithPngFile(const std::string& path);
     // A transparent canvas of the given pixel size, premultiplied. Null (logged) for a size
     // outside 1..Image::kMaxSide.
@@ -52,6 +56,13 @@ public:
 
     // The GL name, uploading or re-uploading what is needed first; 0 when GL refused.
     unsigned prepareForDrawing();
+    // Whether drawing it now would first decode its file (not on the live context's GPU, pixels
+    // not in memory).
+    bool needsDecoding() const;
+    // Decodes the files of these textures side by side, one thread each (at most as many at once
+    // as the machine has cores), so a frame that shows several new atlases waits for the slowest
+    // rather than for all in turn. Each texture must appear once.
+    static void decodeInParallel(const std::vector<GLTexture*>& textures);
     // The GL name if the texture is on the GPU of the live context, else 0. Does not upload.
     unsigned getGLName() const;
     // Render targets: the GPU holds the real pixels; the memory copy is not uploaded over them.
@@ -64,6 +75,8 @@ public:
 
 private:
     GLTexture(Image image, bool premultiplied);
+    // A file's texture whose pixels are not decoded yet.
+    GLTexture(int pixelsWide, int pixelsHigh, std::string sourcePath);
     // Reads the file's pixels back when they were dropped; false (logged once) when it cannot.
     bool reloadFromFile() const;
 

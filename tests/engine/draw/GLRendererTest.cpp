@@ -295,7 +295,8 @@ TEST_F(GLRendering, TexturesUploadAtTheirFirstDrawAndOnlyWhatChanged)
     EXPECT_TRUE(near(at(fourth, 1, 0.5f), kRed));
 }
 
-TEST_F(GLRendering, AFileTextureKeepsItsPixelsOnlyOnTheGPUAndReadsItsFileAgainAfterAContextLoss)
+TEST_F(GLRendering,
+       AFileTextureIsDecodedWhenDrawnKeepsItsPixelsOnlyOnTheGPUAndReadsItsFileAgainAfterAContextLoss)
 {
     engine::Drawing::installImageLoader();
     ASSERT_TRUE(Image(8, 8, kGreen).writePngFile(file("kept.png")));
@@ -305,7 +306,9 @@ TEST_F(GLRendering, AFileTextureKeepsItsPixelsOnlyOnTheGPUAndReadsItsFileAgainAf
     auto* kept = dynamic_cast<GLTexture*>(keptTexture.get());
     auto* gone = dynamic_cast<GLTexture*>(goneTexture.get());
     ASSERT_TRUE(kept && gone);
-    EXPECT_EQ(kept->getMemoryBytes(), 8u * 8 * 4) << "decoded until it goes up";
+    EXPECT_EQ(kept->getMemoryBytes(), 0u) << "decoded when first drawn";
+    EXPECT_EQ(kept->getPixelsWide(), 8);
+    EXPECT_EQ(kept->getPixelsHigh(), 8);
 
     RefPtr<Node> root = Node::create();
     RefPtr<Sprite> left = Sprite::createWithTexture(keptTexture);
