@@ -16,6 +16,10 @@ const char* const kPlaceholderLevel = "Level: 0";
 const char* const kPlaceholderCost = "Cost: 0 SP";
 const char* const kPlaceholderEffect = "SP: + 10";
 
+// The game's font is drawn with a dark rim, so that its white letters read on the light plate.
+const engine::Color4B kOutlineColor(58, 36, 22, 255);
+constexpr float kOutlineWidth = 0.5f;
+
 } // namespace
 
 engine::RefPtr<ListTableViewCell> ListTableViewCell::create(const engine::Size& size, float startFontSize)
@@ -60,6 +64,7 @@ bool ListTableViewCell::initCell(const engine::Size& size, float startFontSize)
     auto makeLabel = [&](const char* text, int tag) {
         engine::RefPtr<engine::LabelTTF> label = engine::LabelTTF::create(text, kFontName, startFontSize);
         label->setAnchorPoint(engine::Vec2(0, 0));
+        label->enableOutline(kOutlineColor, kOutlineWidth);
         addChild(label, tag, tag);
         return label.get();
     };

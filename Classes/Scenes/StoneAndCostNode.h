@@ -15,7 +15,9 @@ public:
     virtual void update(CoinType type, long long amount);
     virtual engine::LabelTTF* getLabel() const { return m_label; }
 
-private:
+    // The per-frame update keeps its own name beside the amount's.
     using engine::Node::update;
+
+private:
     engine::LabelTTF* m_label = nullptr;
 };

@@ -127,7 +127,9 @@ TEST_F(DialogBoxTest, TheTwoButtonsAnswerYesAndNoAndFalseKeepsTheBox)
 TEST_F(DialogBoxTest, WithoutADelegateYesDoesNothingAndNoRemovesTheBox)
 {
     SceneBehind behind(kCorner);
-    PopUpLayer* box = showOver(behind, PopUpLayer::create(kCentre, engine::Size(208, 122), "?", true));
+    // Kept here, so that it can be looked at once it has gone.
+    engine::RefPtr<PopUpLayer> box = PopUpLayer::create(kCentre, engine::Size(208, 122), "?", true);
+    showOver(behind, box);
     screen().tapNode(screen().findByFrameName("main_btn_yes.png"));
     EXPECT_NE(box->getParent(), nullptr);
     screen().tapNode(screen().findByFrameName("main_btn_no.png"));
@@ -224,7 +226,8 @@ TEST_F(DialogBoxTest, TheStoneNoticeNamesTheStoneAndShowsItsPicture)
           Case{4, "クリスタル", "main_item_gem_5.png"}}) {
         SCOPED_TRACE(c.index);
         SceneBehind behind(kCorner);
-        StoneCollectLayer* notice = showOver(behind, StoneCollectLayer::create(kCentre, c.index));
+        engine::RefPtr<StoneCollectLayer> notice = StoneCollectLayer::create(kCentre, c.index);
+        showOver(behind, notice);
         EXPECT_NE(screen().findByText(std::string(c.name) + "\n　を　てにいれた！"), nullptr);
         EXPECT_NE(screen().findByFrameName(c.frame, notice), nullptr);
         screen().tapNode(screen().findByFrameName("main_btn_yes.png"));
@@ -250,9 +253,8 @@ public:
 
 class DeadLayerTest : public DialogBoxTest {
 protected:
-    DeadLayerTest() { EngineExt::NativeInterface::setBackend(&platform); }
-    ~DeadLayerTest() override { EngineExt::NativeInterface::setBackend(nullptr); }
-    EngineExt::RecordingNativeInterface platform;
+    DeadLayerTest() : platform(screen().native()) {}
+    EngineExt::RecordingNativeInterface& platform;
 };
 
 TEST_F(DeadLayerTest, ClaimsNoTouchSoTheFieldStillTakesTaps)
