@@ -79,7 +79,8 @@ int main()
         std::fprintf(stderr, "launch bench: the program did not reach the root scene\n");
         return 1;
     }
-    const int runs = 10;
+    // A smoke run (QUILL_BENCH_SMOKE=1) checks the bench itself with two runs.
+    const int runs = std::getenv("QUILL_BENCH_SMOKE") ? 2 : 10;
     std::vector<double> root_scene;
     std::vector<double> story;
     for (int i = 0; i < runs; ++i) {

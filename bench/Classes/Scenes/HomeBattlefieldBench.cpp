@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -137,11 +138,15 @@ int main()
         }
     };
 
+    // A smoke run (QUILL_BENCH_SMOKE=1) checks the bench itself in a few seconds of play.
+    const bool smoke = std::getenv("QUILL_BENCH_SMOKE") != nullptr;
+    const int roundCount = smoke ? 3 : 9;
+    const int playFrames = smoke ? 600 : 36000;
     // CPU per frame: rounds of 600 frames, the median round.
     engine::BatchRenderer batch;
     std::vector<double> rounds;
     int index = 0;
-    for (int round = 0; round < 9; ++round) {
+    for (int round = 0; round < roundCount; ++round) {
         const auto start = Steady::now();
         for (int i = 0; i < 600; ++i) {
             frame(index++, false, &batch);
@@ -155,7 +160,7 @@ int main()
 
     // Ten minutes of play.
     double textureHostPeak = 0;
-    for (int i = 0; i < 36000; ++i) {
+    for (int i = 0; i < playFrames; ++i) {
         frame(index++, i % 4 == 0, nullptr);
         if (i % 4 == 0) {
             glFinish();
@@ -174,7 +179,7 @@ int main()
     std::printf("home_frame_cpu_us: %.1f\n", cpu);
     std::printf("home_frame_cpu_share_of_60hz_frame: %.4f\n", cpu / 16'666.7);
     std::printf("home_frame_cpu_goal_share: 0.0200\n");
-    std::printf("play_ten_minutes_frames: %d\n", 36000);
+    std::printf("play_frames: %d\n", playFrames);
     std::printf("play_rss_before_launch_mib: %.1f\n", startMiB);
     std::printf("play_peak_rss_mib: %.1f\n", peak);
     std::printf("play_peak_rss_goal_mib: 200\n");
