@@ -309,7 +309,8 @@ void GLRenderer::flush()
             undecoded.push_back(texture);
         }
     }
-    GLTexture::decodeInParallel(undecoded);
+    GLTexture::decodeInParallel(undecoded, [](GLTexture* texture) { texture->prepareForDrawing(); });
+    m_boundTexture = 0;
     std::span<const Vertex> vertices = getVertices();
     glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
     // A fresh store each time: the driver need not wait for the previous frame's draws.

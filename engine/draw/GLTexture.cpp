@@ -98,24 +98,42 @@ bool GLTexture::needsDecoding() const
     return !onGPU && !m_sourcePath.empty() && m_image.isEmpty();
 }
 
-void GLTexture::decodeInParallel(const std::vector<GLTexture*>& textures)
+void GLTexture::decodeInParallel(const std::vector<GLTexture*>& textures,
+                                 const std::function<void(GLTexture*)>& decoded)
 {
-    if (textures.size() < 2) {
-        for (GLTexture* texture : textures) {
-            texture->reloadFromFile();
-        }
-        return;
-    }
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    for (std::size_t begin = 0; begin < textures.size(); begin += cores) {
-        std::vector<std::thread> workers;
-        for (std::size_t i = begin; i < std::min(textures.size(), begin + cores); ++i) {
-            GLTexture* texture = textures[i];
-            workers.emplace_back([texture] { texture->reloadFromFile(); });
+    std::size_t begin = 0;
+    while (begin < textures.size()) {
+        // A round: textures while they fit the budget, at least one.
+        std::size_t end = begin;
+        std::size_t bytes = 0;
+        while (end < textures.size() && end - begin < cores) {
+            const std::size_t size = static_cast<std::size_t>(textures[end]->getPixelsWide()) *
+                                     static_cast<std::size_t>(textures[end]->getPixelsHigh()) * 4;
+            if (end > begin && bytes + size > kParallelDecodeBytes) {
+                break;
+            }
+            bytes += size;
+            ++end;
         }
-        for (std::thread& worker : workers) {
-            worker.join();
+        if (end - begin == 1) {
+            textures[begin]->reloadFromFile();
+        } else {
+            std::vector<std::thread> workers;
+            for (std::size_t i = begin; i < end; ++i) {
+                GLTexture* texture = textures[i];
+                workers.emplace_back([texture] { texture->reloadFromFile(); });
+            }
+            for (std::thread& worker : workers) {
+                worker.join();
+            }
         }
+        for (std::size_t i = begin; i < end; ++i) {
+            if (decoded) {
+                decoded(textures[i]);
+            }
+        }
+        begin = end;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "engine/scene/Renderer.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,10 +60,15 @@ public:
     // Whether drawing it now would first decode its file (not on the live context's GPU, pixels
     // not in memory).
     bool needsDecoding() const;
-    // Decodes the files of these textures side by side, one thread each (at most as many at once
-    // as the machine has cores), so a frame that shows several new atlases waits for the slowest
-    // rather than for all in turn. Each texture must appear once.
-    static void decodeInParallel(const std::vector<GLTexture*>& textures);
+    // Decodes the files of these textures side by side, one thread each, so a frame that shows
+    // several new atlases waits for the slowest rather than for all in turn. At most
+    // kParallelDecodeBytes of pixels (and as many textures as the machine has cores) are decoded
+    // at once, and `decoded` runs on this thread for each texture of a round once the round is
+    // done (the renderer uploads it there, which drops its decoded copy), so the decoded copies
+    // never pile up. Each texture must appear once.
+    static constexpr std::size_t kParallelDecodeBytes = 32u * 1024 * 1024;
+    static void decodeInParallel(const std::vector<GLTexture*>& textures,
+                                 const std::function<void(GLTexture*)>& decoded);
     // The GL name if the texture is on the GPU of the live context, else 0. Does not upload.
     unsigned getGLName() const;
     // Render targets: the GPU holds the real pixels; the memory copy is not uploaded over them.

@@ -11,6 +11,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -334,6 +335,30 @@ TEST_F(GLRendering,
     EXPECT_EQ(kept->getMemoryBytes(), 0u);
     // Asked for its pixels, it reads the file once more.
     EXPECT_EQ(kept->getImage().getPixel(3, 3), kGreen);
+}
+
+TEST_F(GLRendering, FilesDecodedSideBySideAreHandedBackOneByOneDecoded)
+{
+    const Color4B colours[] = {kRed, kGreen, kBlue};
+    std::vector<RefPtr<GLTexture>> textures;
+    std::vector<GLTexture*> pointers;
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = file("side" + std::to_string(i) + ".png");
+        ASSERT_TRUE(Image(4 + i, 4, colours[i]).writePngFile(name));
+        textures.push_back(GLTexture::createWithPngFile(name));
+        ASSERT_TRUE(textures.back());
+        pointers.push_back(textures.back().get());
+    }
+    std::vector<int> order;
+    GLTexture::decodeInParallel(pointers, [&](GLTexture* texture) {
+        const int index =
+            static_cast<int>(std::find(pointers.begin(), pointers.end(), texture) - pointers.begin());
+        order.push_back(index);
+        EXPECT_EQ(texture->getMemoryBytes(), static_cast<std::size_t>((4 + index) * 4 * 4));
+        EXPECT_EQ(texture->getImage().getPixel(1, 1), colours[index]);
+    });
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    EXPECT_FALSE(textures[0]->needsDecoding());
 }
 
 TEST_F(GLRendering, ARenderTargetCapturesUpsideDownAndShowsUprightFlipped)
