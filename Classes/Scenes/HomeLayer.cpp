@@ -425,10 +425,14 @@ void HomeLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches)
             const std::uint32_t spread = 20 * static_cast<std::uint32_t>(text.size());
             const std::uint32_t r1 = engine::Random::arc4random();
             const std::uint32_t r2 = engine::Random::arc4random();
+            // Whole-number halves and quarters, as the spread is counted in whole points.
+            const std::uint32_t half = spread / 2;
+            const std::uint32_t quarter = spread / 4;
+            const std::uint32_t lift = (r2 % spread) / 2;
             const float x =
-                m_player->getPosition().x + static_cast<float>(r1 % spread) - static_cast<float>(spread / 2);
-            const float y = m_player->getBoundingBox().getMinY() - 10 +
-                            static_cast<float>((r2 % spread) / 2) - static_cast<float>(spread / 4);
+                m_player->getPosition().x + static_cast<float>(r1 % spread) - static_cast<float>(half);
+            const float y = m_player->getBoundingBox().getMinY() - 10 + static_cast<float>(lift) -
+                            static_cast<float>(quarter);
             m_floatLabels->start(text, engine::Vec2(x, y));
         }
         for (std::size_t k = 1; k < 8 && k < m_enemyOrder.size(); ++k) {

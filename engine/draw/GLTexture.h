@@ -66,7 +66,7 @@ public:
     // at once, and `decoded` runs on this thread for each texture of a round once the round is
     // done (the renderer uploads it there, which drops its decoded copy), so the decoded copies
     // never pile up. Each texture must appear once.
-    static constexpr std::size_t kParallelDecodeBytes = 32u * 1024 * 1024;
+    static constexpr std::size_t kParallelDecodeBytes = std::size_t{32} * 1024 * 1024;
     static void decodeInParallel(const std::vector<GLTexture*>& textures,
                                  const std::function<void(GLTexture*)>& decoded);
     // The GL name if the texture is on the GPU of the live context, else 0. Does not upload.
