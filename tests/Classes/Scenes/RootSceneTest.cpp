@@ -5,6 +5,8 @@
 #include "Platform/GlobalParam.h"
 #include "Platform/VisibleRect.h"
 #include "Scenes/GameOverScene.h"
+#include "Scenes/HUDLayer.h"
+#include "engine/text/LabelTTF.h"
 #include "Storage/PrivateUserDefault.h"
 #include "engine/input/Menu.h"
 #include "engine/input/MenuItem.h"
@@ -99,6 +101,12 @@ TEST_F(RootSceneTest, SwitchingTabsMovesTheContainerAndCountsAdvertsOnlyForGoldA
             EXPECT_EQ(items[static_cast<std::size_t>(i)]->getColor(), engine::Color3B(255, 255, 255));
         }
         EXPECT_EQ(root->getHomeLayer()->isVisible(), step.tab == 0);
+        // The HUD's EXP face over home and settings, its gold face over gold and summons.
+        const bool expFace = step.tab == 0 || step.tab == 3;
+        ASSERT_TRUE(root->getHUD());
+        EXPECT_EQ(root->getHUD()->getExpLabel()->isVisible(), expFace);
+        EXPECT_EQ(root->getHUD()->getTimeLabel()->isVisible(), expFace);
+        EXPECT_EQ(root->getHUD()->getGoldLabel()->isVisible(), !expFace);
     }
     EXPECT_EQ(screen().native().count("showAdSplashCoin"), 3u);
 }
