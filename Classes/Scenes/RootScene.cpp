@@ -199,7 +199,13 @@ void RootScene::initLayer()
         m_settingLayer = setting.get();
     }
     if (!getChildByTag(kMenuHostTag)) {
-        addChild(TableViewLayer::sharedLayer(), kMenuHostTag, kMenuHostTag);
+        // A root scene made while the one before still shows (a new game started over the old
+        // one) takes the host over.
+        TableViewLayer* host = TableViewLayer::sharedLayer();
+        if (host->getParent()) {
+            host->removeFromParentAndCleanup(false);
+        }
+        addChild(host, kMenuHostTag, kMenuHostTag);
     }
 
     if (PrivateUserDefault::getValue(kNewContentKey, false)) {

@@ -155,6 +155,80 @@ TEST_F(HomeLayerTest, HitsPerGaugeBandAndBelowTheBottomCountsAsTheFirst)
     }
 }
 
+TEST_F(HomeLayerTest, ATapHitsAsManyDistinctEnemiesAsTheGaugesBandSaysAndAtRestOne)
+{
+    // Eight enemies on the field: each pick of the shuffled order hits a different one.
+    while (home()->getActiveEnemies().size() < 8) {
+        home()->createNewEnemy(EnemyStruct(100, EnemyType::Normal, 1, 900));
+    }
+    auto flashing = [this] {
+        int count = 0;
+        for (const auto& enemy : home()->getActiveEnemies()) {
+            engine::Sprite* effect = enemy->getEffectSprite();
+            count += effect && effect->isVisible() && effect->getOpacity() > 0 ? 1 : 0;
+        }
+        return count;
+    };
+    // Enemies also flash by themselves now and then, and fall at their third hit: quiet and
+    // unhurt before each tap.
+    auto calm = [this] {
+        for (const auto& enemy : home()->getActiveEnemies()) {
+            enemy->stopEffect();
+            enemy->setEffectCount(0);
+            if (engine::Sprite* effect = enemy->getEffectSprite()) {
+                effect->stopAllActions();
+                effect->setVisible(false);
+            }
+        }
+    };
+    FireBeatSprite* gauge = home()->getFireBeat();
+    ASSERT_TRUE(gauge);
+    const float bottom = VisibleRect::bottom().y;
+    const float rest = bottom - gauge->getBoundingBox().size.height / 5;
+    const float ceiling = bottom + gauge->getBoundingBox().size.height / 3.3f;
+    const struct {
+        float from;
+        int atLeast;
+    } cases[] = {{rest, 1}, {bottom + 0.45f * VisibleRect::getVisibleRect().size.height, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        calm();
+        gauge->setPositionY(c.from);
+        engine::RefPtr<engine::Touch> touch = engine::Touch::create(3, engine::Vec2(160, 300));
+        home()->onTouchesBegan({touch.get()});
+        home()->onTouchesEnded({touch.get()});
+        // The tap raised the gauge by its speed, never past its ceiling.
+        EXPECT_LE(gauge->getPositionY(), std::max(ceiling, c.from) + 0.01f);
+        const int band = HomeLayer::hitCountForGaugeHeight(gauge->getPositionY());
+        EXPECT_GE(band, c.atLeast);
+        EXPECT_EQ(flashing(), band);
+    }
+    // At rest the gauge stands below the bottom edge: one enemy, not five.
+    EXPECT_EQ(HomeLayer::hitCountForGaugeHeight(rest), 1);
+}
+
+TEST_F(HomeLayerTest, AnEnemyWhoseDeathFadeEndedComesBackAtOnce)
+{
+    const std::size_t count = home()->getActiveEnemies().size();
+    ASSERT_GT(count, 0u);
+    EnemySprite* first = home()->getActiveEnemies().front().get();
+    first->setOpacity(0);
+    screen().step();
+    EXPECT_EQ(home()->getActiveEnemies().size(), count);
+    EXPECT_EQ(first->getOpacity(), 255);
+    EXPECT_TRUE(first->isVisible());
+}
+
+TEST_F(HomeLayerTest, ComingBackToTheFieldSoonAfterADeathShowsTheDeathAdvert)
+{
+    killParty();
+    screen().show(RootScene::scene());
+    play(1.9f);
+    EXPECT_EQ(screen().native().count("showAdSplashDead"), 0u);
+    play(0.2f);
+    EXPECT_EQ(screen().native().count("showAdSplashDead"), 1u);
+}
+
 TEST_F(HomeLayerTest, TapsBelowTheFloorOrWhileDeadDoNothing)
 {
     // The field's own handler: below the floor the tab bar lies.
