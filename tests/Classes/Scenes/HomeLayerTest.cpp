@@ -96,18 +96,30 @@ TEST_F(HomeLayerTest, AFellowPastAnEdgeIsPulledInAndRaised)
     buyFellows(6);
     home()->gameLogicDidChangePartyInfo();
     const float width = VisibleRect::getVisibleRect().size.width;
+    const engine::Vec2 centre = home()->getPartyCentre();
+    const float radius = home()->getPartyRadius();
+    int pastAnEdge = 0;
     int corrected = 0;
     for (const auto& entry : home()->getFellows()) {
-        const engine::Rect box = entry.second->getBoundingBox();
+        FellowSprite* fellow = entry.second;
+        const engine::Rect box = fellow->getBoundingBox();
         EXPECT_GE(box.getMinX(), 0);
         EXPECT_LE(box.getMaxX(), width);
-        corrected += std::abs(box.getMinX() - 10) < 0.01f || std::abs(box.getMaxX() - (width - 10)) < 0.01f;
+        // Where it would stand on the arc: the hop angle gives the arc angle back.
+        const float hop = home()->getFellowAngle(entry.first);
+        const float angle = hop < 90 ? hop - 180 : 90 - hop;
+        const float arcX = centre.x + radius * std::cos(angle * static_cast<float>(M_PI) / 180);
+        const float half = box.size.width / 2;
+        if (arcX - half < 0 || arcX + half > width) {
+            ++pastAnEdge;
+            const float expectedX = arcX - half < 0 ? half + 10 : width - 10 - half;
+            EXPECT_NEAR(fellow->getPosition().x, expectedX, 0.01f);
+            ++corrected;
+        }
     }
-    // The outermost pair at -150 and -30 degrees stand past the edges of a 320-point field.
-    const float reach = home()->getPartyRadius() * std::cos(30 * static_cast<float>(M_PI) / 180);
-    if (home()->getFellows().begin()->second->getContentSize().width > 0 && reach > width / 2) {
-        EXPECT_GE(corrected, 2);
-    }
+    EXPECT_EQ(corrected, pastAnEdge);
+    // The outermost pair, at -150 and -30 degrees, stand past the edges of the 320-point field.
+    EXPECT_GE(pastAnEdge, 2);
 }
 
 TEST_F(HomeLayerTest, TheFloatingNumberOfATap)
