@@ -213,10 +213,13 @@ TEST_F(RootSceneTest, TheWonEndingMakesTheDemonKingVanishIntoTheCongratulations)
     endTheFiveDays();
     screen().step();
     ASSERT_TRUE(root->getChildByTag(RootScene::kBossTag));
+    play(11.2f);
+    // No thunder after the final win: the Demon King fades away.
+    EXPECT_FALSE(root->getChildByTag(RootScene::kThunderTag));
+    EXPECT_LT(root->getChildByTag(RootScene::kBossTag)->getOpacity(), 255);
     // 4.5 s wait, 4.5 s tint, 2 s wait, a 0.4 s pause, then the 3 s fade.
-    const float toGameOver = playUntilGameOver(20);
+    const float toGameOver = 11.2f + playUntilGameOver(20);
     EXPECT_NEAR(toGameOver, 11.0f + 0.4f + 3.0f, 0.25f);
-    EXPECT_FALSE(root->isRunning() && root->getChildByTag(RootScene::kThunderTag));
     play(2);
     ASSERT_TRUE(runningGameOver());
     EXPECT_TRUE(runningGameOver()->isWon());
