@@ -6,11 +6,11 @@
 #include "Platform/VisibleRect.h"
 #include "Scenes/GameOverScene.h"
 #include "Scenes/HUDLayer.h"
-#include "engine/text/LabelTTF.h"
 #include "Storage/PrivateUserDefault.h"
 #include "engine/input/Menu.h"
 #include "engine/input/MenuItem.h"
 #include "engine/scene/Transition.h"
+#include "engine/text/LabelTTF.h"
 
 #include <algorithm>
 
