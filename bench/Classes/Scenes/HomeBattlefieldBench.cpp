@@ -70,7 +70,8 @@ TextureBytes textureBytes()
         ++bytes.textures;
         bytes.hostMiB += static_cast<double>(gl->getMemoryBytes()) / (1024.0 * 1024.0);
         if (gl->getUploadCount() > 0) {
-            bytes.gpuMiB += static_cast<double>(gl->getPixelsWide()) * gl->getPixelsHigh() * 4 / (1024.0 * 1024.0);
+            bytes.gpuMiB +=
+                static_cast<double>(gl->getPixelsWide()) * gl->getPixelsHigh() * 4 / (1024.0 * 1024.0);
         }
     });
     return bytes;
