@@ -93,6 +93,24 @@ void PrivateUserDefault::setSound(bool on)
     setValue(getKeyName("Sound"), on);
 }
 
+int PrivateUserDefault::getNumberStyle()
+{
+    return getValue(getKeyName("NumberStyle"), 0);
+}
+void PrivateUserDefault::setNumberStyle(int style)
+{
+    setValue(getKeyName("NumberStyle"), style);
+}
+
+bool PrivateUserDefault::getWelcomeBack()
+{
+    return getValue(getKeyName("WelcomeBack"), true);
+}
+void PrivateUserDefault::setWelcomeBack(bool on)
+{
+    setValue(getKeyName("WelcomeBack"), on);
+}
+
 SceneIndex PrivateUserDefault::getLastSceneIndex()
 {
     return SceneIndex(getValue(getKeyName("SceneIndex"), 0));
