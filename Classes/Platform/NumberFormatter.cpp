@@ -110,7 +110,7 @@ std::string NumberFormatter::format(double value, char separator, NumberStyle st
     return text;
 }
 
-std::string NumberFormatter::format(long long value, char separator, NumberStyle style)
+std::string NumberFormatter::formatWhole(long long value, char separator, NumberStyle style)
 {
     if (style == NumberStyle::Grouped) {
         return GameTypeHelper::formatNumber(value, separator);

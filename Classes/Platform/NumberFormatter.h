@@ -4,6 +4,7 @@
 // without a separator, so small prices and speeds keep their digits and their tenths.
 #pragma once
 
+#include <concepts>
 #include <string>
 
 // Saved as its number in the "NumberStyle" preference.
@@ -31,11 +32,15 @@ public:
     // A whole number: a double is rounded as "%.0f" rounds it. `separator` groups the digits of
     // the grouped style (GameTypeHelper::formatNumber, so that style reads exactly as it always did).
     static std::string format(double value, char separator, NumberStyle style);
-    static std::string format(long long value, char separator, NumberStyle style);
     static std::string format(double value, char separator) { return format(value, separator, getStyle()); }
-    static std::string format(long long value, char separator)
+    // Any signed whole number (gold, prices): every size of integer, so none is ambiguous.
+    template <std::signed_integral T> static std::string format(T value, char separator, NumberStyle style)
     {
-        return format(value, separator, getStyle());
+        return formatWhole(static_cast<long long>(value), separator, style);
+    }
+    template <std::signed_integral T> static std::string format(T value, char separator)
+    {
+        return formatWhole(static_cast<long long>(value), separator, getStyle());
     }
 
     // A value with one decimal: rounded to tenths, "12.4", or "13" when the tenths digit is 0; the
@@ -46,4 +51,7 @@ public:
     {
         return formatOneDecimal(value, separator, getStyle());
     }
+
+private:
+    static std::string formatWhole(long long value, char separator, NumberStyle style);
 };
