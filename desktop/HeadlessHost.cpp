@@ -5,15 +5,34 @@
 #include "engine/base/Log.h"
 #include "engine/draw/GLRenderer.h"
 #include "engine/draw/OffscreenContext.h"
+#include "engine/input/TouchDispatcher.h"
 
 #include <GLES2/gl2.h>
+#include <csignal>
 #include <cstdlib>
 
 namespace host {
 
+namespace {
+
+volatile std::sig_atomic_t g_stopRequested = 0;
+
+void requestStop(int)
+{
+    g_stopRequested = 1;
+}
+
+} // namespace
+
 int runHeadless(const HostOptions& options, engine::Application& app, const std::string& defaultAssetsDir,
                 const Script* script)
 {
+    // Ctrl+C and SIGTERM end the run after the frame being drawn, through the background step.
+    // Set before anything else, and SDL's sound is told to leave them alone, so a signal during
+    // the launch is not turned into a quit event that nobody reads.
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     // Sound is still decoded and played, into SDL's silent device, unless told otherwise.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     std::unique_ptr<engine::OffscreenContext> context =
@@ -38,7 +57,7 @@ int runHeadless(const HostOptions& options, engine::Application& app, const std:
     } else {
         engine::GLRenderer renderer;
         const float dt = 1.0f / 60;
-        for (long frame = 0; frame < options.frames; ++frame) {
+        for (long frame = 0; frame < options.frames && !g_stopRequested; ++frame) {
             context->makeCurrent();
             if (!runFrame(renderer, dt, options.width, options.height)) {
                 engine::logError("headless: drawing failed at frame %ld", frame + 1);
@@ -54,6 +73,10 @@ int runHeadless(const HostOptions& options, engine::Application& app, const std:
             status = writeScreenshot(context->readPixels(), options.screenshot) ? 0 : 1;
         }
     }
+    // The run ends as a phone app is closed: through the background, which saves the game and
+    // the settings.
+    engine::TouchDispatcher::getInstance()->cancelAllTouches();
+    app.applicationDidEnterBackground();
     shutDownEngine();
     return status;
 }

@@ -241,15 +241,15 @@ int runInWindow(const HostOptions& options, engine::Application& app, const std:
             case SDL_QUIT: running = false; break;
             case SDL_WINDOWEVENT:
                 switch (event.window.event) {
+                // A window still in sight but not focused keeps playing, as a phone app does
+                // under a notification shade; only one out of sight is in the background.
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
-                case SDL_WINDOWEVENT_FOCUS_LOST:
                     mouseDown = false;
                     lifecycle.background();
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_FOCUS_GAINED: lifecycle.foreground(); break;
+                case SDL_WINDOWEVENT_SHOWN: lifecycle.foreground(); break;
                 case SDL_WINDOWEVENT_CLOSE: running = false; break;
                 default: break;
                 }
@@ -346,6 +346,9 @@ int runInWindow(const HostOptions& options, engine::Application& app, const std:
         }
         status = writeScreenshot(lastFrame, options.screenshot) ? 0 : 1;
     }
+    // Closing the window, Ctrl+C and SIGTERM (which SDL turns into a quit event) leave as a phone
+    // app leaves: through the background, which saves the game and the settings.
+    lifecycle.background();
     shutDownEngine();
     return status;
 }

@@ -1,8 +1,8 @@
 // quillstone77: the game on the desktop, in a window playing the phone or headless for pictures.
 // See HostOptions.h for the command line.
-#include "DemoApplication.h"
 #include "HeadlessHost.h"
 #include "HostOptions.h"
+#include "Platform/GameApplication.h"
 #include "Script.h"
 #include "WindowHost.h"
 
@@ -34,8 +34,7 @@ int main(int argc, char** argv)
         }
     }
     const host::Script* commands = script ? &*script : nullptr;
-    // Until the game's screens exist, the program shows the engine's demo.
-    demo::DemoApplication app(QUILL_DEMO_ASSETS_DIR);
+    GameApplication app;
     if (options->headless) {
         return host::runHeadless(*options, app, QUILL_DEFAULT_ASSETS_DIR, commands);
     }

@@ -7,6 +7,7 @@
 #include "Scenes/RootScene.h"
 #include "Storage/PrivateUserDefault.h"
 #include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/Random.h"
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -31,8 +32,19 @@ bool GameApplication::applicationDidFinishLaunching()
     director->setContentScaleFactor((portrait ? 960.0f : 640.0f) / design.height);
     director->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::FixedWidth);
     engine::FileUtils::getInstance()->setSearchPaths({"iphonehd", "animation_data"});
+    engine::SimpleAudioEngine* audio = engine::SimpleAudioEngine::getInstance();
+    audio->preloadBackgroundMusic("BGM_Coin_Get.mp3");
+    audio->preloadBackgroundMusic("BGM_Normal_Battle.mp3");
+    audio->preloadEffect("SE_Attack.mp3");
+    audio->preloadEffect("SE_Button.mp3");
     for (const char* atlas : kAtlases) {
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
+    }
+
+    // Burn a few values of the 48-bit generator, a different number each launch (the field grid
+    // seeds it later).
+    for (unsigned drawn = 0; drawn < engine::Random::arc4random() % 5 + 5; ++drawn) {
+        engine::Random::lrand48();
     }
 
     GameLogicManager* logic = GameLogicManager::sharedManager();
@@ -51,6 +63,8 @@ bool GameApplication::applicationDidFinishLaunching()
 void GameApplication::applicationDidEnterBackground()
 {
     GameLogicManager::sharedManager()->stopGameLogic();
+    // A phone may end an app in the background without a word: the settings go to disk now too.
+    PrivateUserDefault::flushNow();
     engine::Director::getInstance()->stopAnimation();
     engine::SimpleAudioEngine::getInstance()->pauseBackgroundMusic();
     engine::SimpleAudioEngine::getInstance()->pauseAllEffects();
@@ -58,10 +72,24 @@ void GameApplication::applicationDidEnterBackground()
 
 void GameApplication::applicationWillEnterForeground()
 {
-    engine::Director::getInstance()->startAnimation();
+    engine::Director* director = engine::Director::getInstance();
+    director->startAnimation();
+    engine::Scene* running = director->getRunningScene();
     if (PrivateUserDefault::getSound()) {
-        engine::SimpleAudioEngine::getInstance()->resumeBackgroundMusic();
-        engine::SimpleAudioEngine::getInstance()->resumeAllEffects();
+        engine::SimpleAudioEngine* audio = engine::SimpleAudioEngine::getInstance();
+        // The story has no music: whatever was paused stays off.
+        if (dynamic_cast<BeginGameScene*>(running)) {
+            audio->stopBackgroundMusic();
+        } else {
+            audio->resumeBackgroundMusic();
+        }
+        audio->resumeAllEffects();
     }
     GameLogicManager::sharedManager()->startGameLogic();
+    engine::Node* main = running ? running->getChildByTag(RootScene::kTag) : nullptr;
+    if (auto* battle = dynamic_cast<BattleScene*>(main)) {
+        battle->checkSoundEffect();
+    } else if (auto* root = dynamic_cast<RootScene*>(main)) {
+        root->checkSound();
+    }
 }

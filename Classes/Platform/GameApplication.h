@@ -1,7 +1,8 @@
 // The application object the engine drives: launch, going to the background, coming back.
-// A stand-in until the screen flow is built: it sets up the view, the search paths and the
-// atlases, starts the game logic and runs the first scene; background and foreground stop and
-// start the logic, the frame loop and the sound.
+// Launch sets up the view, the search paths, the sounds and the atlases, starts the game logic and
+// runs the first scene the preferences name (the story, the main game or an open Demon King
+// battle). Going to the background saves the game and the preferences and stops the frame loop
+// and the sound; coming back starts them again.
 #pragma once
 
 #include "engine/scene/Application.h"

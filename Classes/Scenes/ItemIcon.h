@@ -1,5 +1,6 @@
-// The blinking icon of an active item on the home battlefield. A stand-in until the screen is built: an empty
-// sprite that keeps its item's id, index, kind and state.
+// The blinking icon of an active item on the home battlefield: the item's small picture, which
+// fades in and out for as long as the item lasts. It knows its item, the item's kind and its place
+// among the icons of the field.
 #pragma once
 
 #include "Logic/GameKinds.h"
@@ -7,6 +8,10 @@
 
 class ItemIcon : public engine::Sprite {
 public:
+    // Action tag of the blink loop.
+    static constexpr int kBlinkActionTag = 16;
+
+    // The icon of the item with this id; null when the item is unknown.
     static engine::RefPtr<ItemIcon> createWithID(int itemID);
     virtual bool initWithID(int itemID);
 
@@ -19,8 +24,9 @@ public:
     virtual bool getIsActived() const { return m_isActived; }
     virtual void setIsActived(bool actived) { m_isActived = actived; }
 
-    // Shows / hides the icon (the item started / expired).
+    // The item started: blink for ever (fade in 0.5 s, stay 0.5 s, fade out 0.5 s).
     virtual void appear();
+    // The item ran out: stop and vanish.
     virtual void disappear();
 
 private:

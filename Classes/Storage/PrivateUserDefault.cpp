@@ -46,6 +46,11 @@ std::string PrivateUserDefault::getValue(const std::string& key, const char* def
 {
     return getValue(key, std::string(defaultValue ? defaultValue : ""));
 }
+void PrivateUserDefault::flushNow()
+{
+    store()->flushNow();
+}
+
 bool PrivateUserDefault::getValue(const std::string& key, bool defaultValue)
 {
     return store()->getBoolForKey(key, defaultValue);

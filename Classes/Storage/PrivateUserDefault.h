@@ -43,6 +43,10 @@ public:
     static void setValue(const std::string& key, int value);
     static void setValue(const std::string& key, float value);
 
+    // Writes every value to disk now and waits for it (the app is going to the background, where
+    // the phone may end it without warning).
+    static void flushNow();
+
     // "Sound", default on.
     static bool getSound();
     static void setSound(bool on);

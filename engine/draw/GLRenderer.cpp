@@ -5,6 +5,7 @@
 #include "engine/draw/GLTexture.h"
 
 #include <GLES2/gl2.h>
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -299,6 +300,17 @@ void GLRenderer::flush()
         discardCommands();
         return;
     }
+    // Files first drawn in this frame are decoded together before the first of them is needed.
+    std::vector<GLTexture*> undecoded;
+    for (const DrawCommand& command : commands) {
+        auto* texture = dynamic_cast<GLTexture*>(command.texture.get());
+        if (texture && texture->needsDecoding() &&
+            std::find(undecoded.begin(), undecoded.end(), texture) == undecoded.end()) {
+            undecoded.push_back(texture);
+        }
+    }
+    GLTexture::decodeInParallel(undecoded, [](GLTexture* texture) { texture->prepareForDrawing(); });
+    m_boundTexture = 0;
     std::span<const Vertex> vertices = getVertices();
     glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
     // A fresh store each time: the driver need not wait for the previous frame's draws.

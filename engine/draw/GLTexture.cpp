@@ -5,6 +5,9 @@
 
 #include <GLES2/gl2.h>
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <thread>
 
 namespace engine {
 
@@ -30,13 +33,114 @@ RefPtr<GLTexture> GLTexture::createWithImage(Image image, bool premultiplied)
     return RefPtr<GLTexture>::adopt(new GLTexture(std::move(image), premultiplied));
 }
 
+GLTexture::GLTexture(int pixelsWide, int pixelsHigh, std::string sourcePath)
+    : Texture2D(pixelsWide, pixelsHigh, true), m_sourcePath(std::move(sourcePath))
+{
+    m_dirtyBottom = pixelsHigh;
+}
+
 RefPtr<GLTexture> GLTexture::createWithPngFile(const std::string& path)
 {
-    std::optional<Image> image = Image::loadPngFile(path, true);
-    if (!image) {
+    // The signature, then the header chunk: its length (13), "IHDR", width and height big-endian.
+    unsigned char head[24] = {};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    const std::size_t read = file ? std::fread(head, 1, sizeof head, file) : 0;
+    if (file) {
+        std::fclose(file);
+    }
+    if (!file) {
+        logError("GLTexture: cannot open %s", path.c_str());
         return nullptr;
     }
-    return createWithImage(std::move(*image), true);
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    auto bigEndian = [&head](int at) {
+        return (static_cast<std::uint32_t>(head[at]) << 24) |
+               (static_cast<std::uint32_t>(head[at + 1]) << 16) |
+               (static_cast<std::uint32_t>(head[at + 2]) << 8) | static_cast<std::uint32_t>(head[at + 3]);
+    };
+    if (read < sizeof head || std::memcmp(head, kSignature, 8) != 0 ||
+        std::memcmp(head + 12, "IHDR", 4) != 0) {
+        logError("GLTexture: %s is not a PNG file", path.c_str());
+        return nullptr;
+    }
+    const std::uint32_t width = bigEndian(16);
+    const std::uint32_t height = bigEndian(20);
+    if (width == 0 || height == 0 || width > static_cast<std::uint32_t>(Image::kMaxSide) ||
+        height > static_cast<std::uint32_t>(Image::kMaxSide)) {
+        logError("GLTexture: %s is %ux%u pixels, outside 1..%d", path.c_str(), width, height,
+                 Image::kMaxSide);
+        return nullptr;
+    }
+    return RefPtr<GLTexture>::adopt(new GLTexture(static_cast<int>(width), static_cast<int>(height), path));
+}
+
+bool GLTexture::reloadFromFile() const
+{
+    if (!m_image.isEmpty() || m_sourcePath.empty()) {
+        return !m_image.isEmpty();
+    }
+    std::optional<Image> image = Image::loadPngFile(m_sourcePath, hasPremultipliedAlpha());
+    if (!image || image->getWidth() != getPixelsWide() || image->getHeight() != getPixelsHigh()) {
+        if (!m_reloadFailureLogged) {
+            logError("GLTexture: %s cannot be read again as a %dx%d picture; it shows transparent",
+                     m_sourcePath.c_str(), getPixelsWide(), getPixelsHigh());
+            m_reloadFailureLogged = true;
+        }
+        return false;
+    }
+    m_image = std::move(*image);
+    return true;
+}
+
+bool GLTexture::needsDecoding() const
+{
+    const bool onGPU = m_name != 0 && m_generation == GLContext::currentGeneration();
+    return !onGPU && !m_sourcePath.empty() && m_image.isEmpty();
+}
+
+void GLTexture::decodeInParallel(const std::vector<GLTexture*>& textures,
+                                 const std::function<void(GLTexture*)>& decoded)
+{
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    std::size_t begin = 0;
+    while (begin < textures.size()) {
+        // A round: textures while they fit the budget, at least one.
+        std::size_t end = begin;
+        std::size_t bytes = 0;
+        while (end < textures.size() && end - begin < cores) {
+            const std::size_t size = static_cast<std::size_t>(textures[end]->getPixelsWide()) *
+                                     static_cast<std::size_t>(textures[end]->getPixelsHigh()) * 4;
+            if (end > begin && bytes + size > kParallelDecodeBytes) {
+                break;
+            }
+            bytes += size;
+            ++end;
+        }
+        if (end - begin == 1) {
+            textures[begin]->reloadFromFile();
+        } else {
+            std::vector<std::thread> workers;
+            for (std::size_t i = begin; i < end; ++i) {
+                GLTexture* texture = textures[i];
+                workers.emplace_back([texture] { texture->reloadFromFile(); });
+            }
+            for (std::thread& worker : workers) {
+                worker.join();
+            }
+        }
+        for (std::size_t i = begin; i < end; ++i) {
+            if (decoded) {
+                decoded(textures[i]);
+            }
+        }
+        begin = end;
+    }
+}
+
+const Image& GLTexture::getImage() const
+{
+    reloadFromFile();
+    return m_image;
 }
 
 RefPtr<GLTexture> GLTexture::createEmpty(int pixelsWide, int pixelsHigh)
@@ -50,10 +154,15 @@ RefPtr<GLTexture> GLTexture::createEmpty(int pixelsWide, int pixelsHigh)
 
 bool GLTexture::updateRegion(int x, int y, const Image& pixels)
 {
-    if (pixels.isEmpty() || x < 0 || y < 0 || x + pixels.getWidth() > m_image.getWidth() ||
-        y + pixels.getHeight() > m_image.getHeight()) {
+    if (pixels.isEmpty() || x < 0 || y < 0 || x + pixels.getWidth() > getPixelsWide() ||
+        y + pixels.getHeight() > getPixelsHigh()) {
         return false;
     }
+    if (!reloadFromFile() && m_image.isEmpty()) {
+        m_image = Image(getPixelsWide(), getPixelsHigh());
+    }
+    // Changed pixels are no longer the file's: the memory copy is kept from now on.
+    m_sourcePath.clear();
     m_image.blit(pixels, x, y);
     if (m_dirtyTop >= m_dirtyBottom) {
         m_dirtyTop = y;
@@ -84,7 +193,7 @@ void GLTexture::forgetGLObject()
     m_name = 0;
     m_generation = 0;
     m_dirtyTop = 0;
-    m_dirtyBottom = m_image.getHeight();
+    m_dirtyBottom = getPixelsHigh();
 }
 
 unsigned GLTexture::prepareForDrawing()
@@ -107,8 +216,14 @@ unsigned GLTexture::prepareForDrawing()
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         m_filterDirty = true;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_image.getWidth(), m_image.getHeight(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, m_image.getData());
+        if (reloadFromFile()) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_image.getWidth(), m_image.getHeight(), 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, m_image.getData());
+        } else {
+            const Image clear(getPixelsWide(), getPixelsHigh());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, clear.getWidth(), clear.getHeight(), 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, clear.getData());
+        }
         m_dirtyTop = m_dirtyBottom = 0;
         ++m_uploadCount;
     } else {
@@ -124,6 +239,10 @@ unsigned GLTexture::prepareForDrawing()
         ++m_uploadCount;
     }
     m_dirtyTop = m_dirtyBottom = 0;
+    if (!m_sourcePath.empty()) {
+        // The GPU has the file's pixels now; the file gives them back after a context loss.
+        m_image = Image();
+    }
     if (m_filterDirty) {
         GLint filter = m_antiAliased ? GL_LINEAR : GL_NEAREST;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);

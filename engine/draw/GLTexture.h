@@ -2,9 +2,12 @@
 //
 // The pixels live in memory (RGBA8, premultiplied by alpha when they came from a PNG) and go to
 // the GPU the first time the texture is drawn, so textures can be loaded, measured and used by the
-// scene graph with no GL context at all (headless tests). After a context loss they are simply
-// uploaded again. A texture can also be an empty canvas that is filled piece by piece (a glyph
-// atlas: `updateRegion`) or drawn into on the GPU (a render target's colour buffer).
+// scene graph with no GL context at all (headless tests). A texture read from a file keeps its
+// pixels once: they are decoded when first needed, after the upload only the GPU holds them, and
+// after a context loss the file is read again, as phone engines do. A texture can also be an empty canvas
+// that is filled piece by piece (a glyph atlas: `updateRegion`) or drawn into on the GPU (a render target's
+// colour buffer); having no file to come back from, those keep their memory copy, as does a file's texture
+// once its pixels were changed.
 #pragma once
 
 #include "engine/base/Ref.h"
@@ -12,7 +15,9 @@
 #include "engine/scene/Renderer.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -21,8 +26,11 @@ public:
     // Takes the pixels. `premultiplied` says whether they already are (decoded PNGs are).
     // Null (logged) for an empty picture.
     static RefPtr<GLTexture> createWithImage(Image image, bool premultiplied = true);
-    // Decodes a PNG file (absolute path, or relative to the working directory); null, with one
-    // log line, when it is missing or not a readable PNG.
+    // A PNG file (absolute path, or relative to the working directory), decoded when first drawn
+    // or asked for its pixels: loading a texture reads only the file's header, so a launch that
+    // loads many atlases decodes only those it shows. Null, with one log line, when the file is
+    // missing or its header is not a PNG's of 1..Image::kMaxSide pixels a side; a body that turns
+    // out unreadable shows transparent (logged once).
     static RefPtr<GLTexture> createWithPngFile(const std::string& path);
     // A transparent canvas of the given pixel size, premultiplied. Null (logged) for a size
     // outside 1..Image::kMaxSide.
@@ -33,8 +41,13 @@ public:
     // Replaces the pixels of a rectangle whose top-left corner is (x, y) (pixels, from the top);
     // sent to the GPU at the next draw. False, changing nothing, when it does not fit inside.
     bool updateRegion(int x, int y, const Image& pixels);
-    // The pixels in memory (a render target's are only on the GPU: transparent here).
-    const Image& getImage() const { return m_image; }
+    // The pixels in memory (a render target's are only on the GPU: transparent here). A file's
+    // texture already on the GPU reads its file again for this.
+    const Image& getImage() const;
+    // The file the pixels come from; empty for canvases and edited pictures.
+    const std::string& getSourcePath() const { return m_sourcePath; }
+    // Bytes of pixels held in memory now (0 for a file's texture once it is on the GPU).
+    std::size_t getMemoryBytes() const { return m_image.getDataSize(); }
 
     // Linear filtering (smooth scaling) by default; off gives nearest-pixel sampling.
     void setAntiAliased(bool antiAliased);
@@ -44,6 +57,18 @@ public:
 
     // The GL name, uploading or re-uploading what is needed first; 0 when GL refused.
     unsigned prepareForDrawing();
+    // Whether drawing it now would first decode its file (not on the live context's GPU, pixels
+    // not in memory).
+    bool needsDecoding() const;
+    // Decodes the files of these textures side by side, one thread each, so a frame that shows
+    // several new atlases waits for the slowest rather than for all in turn. At most
+    // kParallelDecodeBytes of pixels (and as many textures as the machine has cores) are decoded
+    // at once, and `decoded` runs on this thread for each texture of a round once the round is
+    // done (the renderer uploads it there, which drops its decoded copy), so the decoded copies
+    // never pile up. Each texture must appear once.
+    static constexpr std::size_t kParallelDecodeBytes = std::size_t{32} * 1024 * 1024;
+    static void decodeInParallel(const std::vector<GLTexture*>& textures,
+                                 const std::function<void(GLTexture*)>& decoded);
     // The GL name if the texture is on the GPU of the live context, else 0. Does not upload.
     unsigned getGLName() const;
     // Render targets: the GPU holds the real pixels; the memory copy is not uploaded over them.
@@ -56,8 +81,15 @@ public:
 
 private:
     GLTexture(Image image, bool premultiplied);
+    // A file's texture whose pixels are not decoded yet.
+    GLTexture(int pixelsWide, int pixelsHigh, std::string sourcePath);
+    // Reads the file's pixels back when they were dropped; false (logged once) when it cannot.
+    bool reloadFromFile() const;
 
-    Image m_image;
+    // Empty while a file's texture lives only on the GPU.
+    mutable Image m_image;
+    std::string m_sourcePath;
+    mutable bool m_reloadFailureLogged = false;
     unsigned m_name = 0;
     std::uint64_t m_generation = 0;
     bool m_antiAliased = true;

@@ -1,5 +1,7 @@
 // The headless program's memory over a long run: every frame's drawing has to reach the driver
 // and be done with, or a software rasteriser keeps queuing it and the process grows each frame.
+#include "TestSupport.h"
+
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -59,12 +61,12 @@ std::vector<std::string> childEnvironment()
 // memory. The peak is the kernel's high-water mark of the child's resident set (VmHWM in
 // /proc/PID/status while it runs), which wait4 hands back when it ends. posix_spawn starts the
 // child without copying this process first, so the figure is the program's own.
-Finished runHeadless(long frames)
+Finished runHeadless(long frames, const std::string& dataDir)
 {
     // A small frame keeps the 3,000 frames quick to rasterise; the queued work that grows without
     // a flush is made of commands, not pixels, so it grows here too.
-    std::vector<std::string> words = {QUILLSTONE77, "--headless", "--size",
-                                      "320x480",    "--frames",   std::to_string(frames)};
+    std::vector<std::string> words = {QUILLSTONE77, "--headless",           "--size",     "320x480",
+                                      "--frames",   std::to_string(frames), "--data-dir", dataDir};
     std::vector<char*> argv;
     for (std::string& word : words) {
         argv.push_back(word.data());
@@ -109,12 +111,15 @@ TEST(HeadlessMemory, ThreeThousandFramesNeedNoMoreMemoryThanThreeHundred)
     constexpr long kLongFrames = 3000;
     constexpr long kAllowedGrowthKiB = 32 * 1024;
 
-    Finished steady = runHeadless(kSteadyFrames);
+    // Each run plays a first launch in a data folder of its own (the game locks the folder it plays in).
+    quilltest::TempDir steadyData;
+    quilltest::TempDir longData;
+    Finished steady = runHeadless(kSteadyFrames, steadyData.path().string());
     ASSERT_EQ(steady.exitStatus, 0);
     // A program that drew with EGL and Mesa loaded is tens of MiB; a zero would compare as "flat".
     ASSERT_GT(steady.peakKiB, 16 * 1024);
 
-    Finished longRun = runHeadless(kLongFrames);
+    Finished longRun = runHeadless(kLongFrames, longData.path().string());
     ASSERT_EQ(longRun.exitStatus, 0);
     EXPECT_LE(longRun.peakKiB - steady.peakKiB, kAllowedGrowthKiB)
         << "peak resident memory " << steady.peakKiB / 1024 << " MiB after " << kSteadyFrames << " frames, "

@@ -1,6 +1,6 @@
 // The program's script mode, headless: the real program run on small scripts, its pictures,
 // exit statuses and messages.
-#include "DemoProbes.h"
+#include "GameProbes.h"
 #include "TestSupport.h"
 #include "engine/draw/Image.h"
 
@@ -31,36 +31,41 @@ Outcome runScript(const quilltest::TempDir& dir, const std::string& text)
     return runIn(dir, "--headless --script walk.txt");
 }
 
-engine::Color4B pixelAt(const engine::Image& picture, engine::Vec2 point)
+// How many pixels of the story's box (its inside, where the lines are typed) differ between two
+// pictures of the same size.
+int boxPixelsThatDiffer(const engine::Image& a, const engine::Image& b)
 {
-    return picture.getPixel(static_cast<int>(point.x * 2),
-                            picture.getHeight() - 1 - static_cast<int>(point.y * 2));
+    int differ = 0;
+    for (float y = 70; y < 195; y += 1) {
+        for (float x = 20; x < 300; x += 1) {
+            const engine::Color4B p = desktoptest::pixelAtPoint(a, x, y, 2);
+            const engine::Color4B q = desktoptest::pixelAtPoint(b, x, y, 2);
+            differ += (p.r != q.r || p.g != q.g || p.b != q.b) ? 1 : 0;
+        }
+    }
+    return differ;
 }
 
-TEST(HeadlessScript, ATapShowsInThePictureAndTheStillPartsStay)
+TEST(HeadlessScript, ATapGoesOnWithTheStoryAndThePictureShowsIt)
 {
     quilltest::TempDir dir;
-    // The ground at the bottom right is bare until a tap throws a star up from there.
-    Outcome outcome =
-        runScript(dir, "wait 1\nscreenshot before.png\ntap 290 20\nwait 0.1\nscreenshot after.png\n");
+    // The first line is typed out after 2.5 s; a tap then types the second one in its place.
+    Outcome outcome = runScript(dir, "wait 2.5\nscreenshot before.png\ntap 160 300\nwait 4\n"
+                                     "screenshot after.png\n");
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     std::optional<engine::Image> before = engine::Image::loadPngFile(dir.file("before.png"), false);
     std::optional<engine::Image> after = engine::Image::loadPngFile(dir.file("after.png"), false);
     ASSERT_TRUE(before && after);
-    desktoptest::expectStillProbes(*after);
-    // A tenth of a second in, the star has risen 10 of its 60 points.
-    const engine::Vec2 star(290, 30);
-    EXPECT_EQ(pixelAt(*before, star), demo::kGround);
-    EXPECT_NE(pixelAt(*after, star), demo::kGround);
-    EXPECT_EQ(pixelAt(*after, {290, 60}), demo::kGround);
+    desktoptest::expectStoryPicture(*before, 2);
+    desktoptest::expectStoryPicture(*after, 2);
+    EXPECT_GT(boxPixelsThatDiffer(*before, *after), 200) << "the box shows the same line after the tap";
 }
 
 TEST(HeadlessScript, TheSameScriptGivesTheSamePicture)
 {
     quilltest::TempDir first;
     quilltest::TempDir second;
-    const std::string script =
-        "wait 0.7\ntap 100 50\ndrag 230 220 230 300 0.3\nwait 0.25\nscreenshot shot.png\n";
+    const std::string script = "wait 2.5\ntap 160 300\nhold 160 300 0.5\nwait 0.25\nscreenshot shot.png\n";
     ASSERT_EQ(runScript(first, script).status, 0);
     ASSERT_EQ(runScript(second, script).status, 0);
     std::string a = quilltest::readFile(first.file("shot.png"));
@@ -71,22 +76,22 @@ TEST(HeadlessScript, TheSameScriptGivesTheSamePicture)
 TEST(HeadlessScript, ExpectTextPassesOnTheLabelsShownAndFailsWithTheLine)
 {
     quilltest::TempDir dir;
-    Outcome passing = runScript(dir, "wait 0.2\n"
-                                     "expect-text 魔王が　世界を\n"
-                                     "expect-text ちから\\nあと　すこし！\n"
-                                     "tap 230 309\n"
-                                     "wait 0.1\n"
-                                     "expect-text タップ：　No.01\n");
+    Outcome passing = runScript(dir, "wait 2.5\n"
+                                     "expect-text これは とある せかいの\\nものがたり。\n"
+                                     "tap 160 300\n"
+                                     "wait 4\n"
+                                     "expect-text せかいを ５にちで せいふく\n");
     EXPECT_EQ(passing.status, 0) << passing.err;
 
-    Outcome failing = runScript(dir, "wait 0.2\n# the row was never tapped\nexpect-text タップ：　No.01\n"
+    Outcome failing = runScript(dir, "wait 2.5\n# the box was never tapped\nexpect-text せかいを ５にちで\n"
                                      "screenshot never.png\n");
     EXPECT_EQ(failing.status, 1);
-    EXPECT_NE(failing.err.find("walk.txt:3: expect-text: no visible label contains \"タップ：　No.01\"; the "
-                               "visible labels:\n"),
-              std::string::npos)
+    EXPECT_NE(
+        failing.err.find("walk.txt:3: expect-text: no visible label contains \"せかいを ５にちで\"; the "
+                         "visible labels:\n"),
+        std::string::npos)
         << failing.err;
-    EXPECT_NE(failing.err.find("\"タップ：　なし\""), std::string::npos) << failing.err;
+    EXPECT_NE(failing.err.find("これは とある せかいの"), std::string::npos) << failing.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("never.png")));
 }
 
@@ -112,26 +117,13 @@ TEST(HeadlessScript, ABadLineStopsTheRunBeforeItsFirstFrame)
     EXPECT_EQ(missing.err, "nowhere.txt: cannot read it (No such file or directory)\n");
 }
 
-TEST(HeadlessScript, TheExampleScriptRuns)
-{
-    quilltest::TempDir dir;
-    Outcome outcome =
-        runIn(dir, "--headless --script " + (quilltest::sourceDir() / "tools/scripts/demo.txt").string());
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
-    std::optional<engine::Image> picture = engine::Image::loadPngFile(dir.file("demo-script.png"), false);
-    ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->getWidth(), 640);
-    EXPECT_EQ(picture->getHeight(), 960);
-    EXPECT_TRUE(std::filesystem::exists(dir.file("demo-script-back.png")));
-}
-
 TEST(HeadlessScript, HelpNamesEveryFlagAndBadFlagsFail)
 {
     quilltest::TempDir dir;
     Outcome help = runIn(dir, "--help");
     EXPECT_EQ(help.status, 0);
     for (const char* flag : {"--size", "--assets", "--data-dir", "--frames", "--screenshot", "--script",
-                             "--clock-speed", "--clock-start", "--seed", "--headless", "--help"}) {
+                             "--clock-speed", "--clock-start", "--seed", "--headless", "--store", "--help"}) {
         EXPECT_NE(help.out.find(std::string("  ") + flag + " "), std::string::npos) << flag;
     }
     quilltest::writeFile(dir.file("walk.txt"), "wait 1\n");

@@ -1,6 +1,6 @@
 // The real window: the program opened under a virtual X display (Xvfb), drawing through SDL2's
 // OpenGL ES 2 context, and the frame it showed read back.
-#include "DemoProbes.h"
+#include "GameProbes.h"
 #include "TestSupport.h"
 #include "engine/draw/Image.h"
 
@@ -17,11 +17,14 @@ TEST(DisplayWindow, TheWindowShowsTheSamePictureAsTheHeadlessRun)
     quilltest::TempDir dir;
     std::string shot = dir.file("window.png");
     ASSERT_EQ(desktoptest::run("xvfb-run -a -s '-screen 0 1280x1024x24' " + std::string(QUILLSTONE77) +
-                               " --size 640x960 --frames 45 --screenshot " + shot),
+                                   " --size 640x960 --frames 240 --screenshot " + shot,
+                               dir.file("data")),
               0);
     std::optional<engine::Image> picture = engine::Image::loadPngFile(shot, false);
     ASSERT_TRUE(picture);
-    desktoptest::expectStillProbes(*picture);
+    ASSERT_EQ(picture->getWidth(), 640);
+    ASSERT_EQ(picture->getHeight(), 960);
+    desktoptest::expectStoryPicture(*picture, 2);
 }
 
 TEST(DisplayWindow, AScriptPlaysInTheWindowAndTakesItsPictures)
@@ -31,16 +34,15 @@ TEST(DisplayWindow, AScriptPlaysInTheWindowAndTakesItsPictures)
     }
     quilltest::TempDir dir;
     std::string shot = dir.file("window-script.png");
-    quilltest::writeFile(dir.file("walk.txt"),
-                         "wait 0.75\ntap 230 309\nwait 0.1\nexpect-text タップ：　No.01\n"
-                         "screenshot " +
-                             shot + "\nquit\nexpect-text never checked\n");
+    quilltest::writeFile(dir.file("walk.txt"), "wait 2.5\nexpect-text これは とある せかいの\\nものがたり。\n"
+                                               "screenshot " +
+                                                   shot + "\nquit\nexpect-text never checked\n");
     ASSERT_EQ(desktoptest::run("xvfb-run -a -s '-screen 0 1280x1024x24' " + std::string(QUILLSTONE77) +
                                " --size 640x960 --script " + dir.file("walk.txt")),
               0);
     std::optional<engine::Image> picture = engine::Image::loadPngFile(shot, false);
     ASSERT_TRUE(picture);
-    desktoptest::expectStillProbes(*picture);
+    desktoptest::expectStoryPicture(*picture, 2);
 }
 
 } // namespace

@@ -206,7 +206,9 @@ TEST_F(BattleSceneTest, BeatingTheFinalFormTellsTheEndingAndOffersBothButtons)
     PrivateUserDefault::setBossType(BossType::Egg);
     dynamic_cast<PopUpLayer*>(scene->getChildByTag(BattleScene::kResetTag))->onClickOK(nullptr);
     EXPECT_EQ(PrivateUserDefault::getBossType(), BossType::None);
-    EXPECT_FALSE(player()->isGameStarted());
+    // The old five days are gone (the root scene that comes next starts the new ones).
+    EXPECT_EQ(player()->getKilledBossLevel(), 0);
+    EXPECT_LT(player()->getEXP(), 1e9);
     waitFor([this] { return atRoot(); }, 2);
 }
 

@@ -11,6 +11,8 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -292,6 +294,71 @@ TEST_F(GLRendering, TexturesUploadAtTheirFirstDrawAndOnlyWhatChanged)
     Image fourth = drawFrame(root);
     EXPECT_EQ(texture->getUploadCount(), 3u);
     EXPECT_TRUE(near(at(fourth, 1, 0.5f), kRed));
+}
+
+TEST_F(GLRendering,
+       AFileTextureIsDecodedWhenDrawnKeepsItsPixelsOnlyOnTheGPUAndReadsItsFileAgainAfterAContextLoss)
+{
+    engine::Drawing::installImageLoader();
+    ASSERT_TRUE(Image(8, 8, kGreen).writePngFile(file("kept.png")));
+    ASSERT_TRUE(Image(8, 8, kBlue).writePngFile(file("gone.png")));
+    RefPtr<engine::Texture2D> keptTexture = engine::TextureCache::getInstance()->addImage("kept.png");
+    RefPtr<engine::Texture2D> goneTexture = engine::TextureCache::getInstance()->addImage("gone.png");
+    auto* kept = dynamic_cast<GLTexture*>(keptTexture.get());
+    auto* gone = dynamic_cast<GLTexture*>(goneTexture.get());
+    ASSERT_TRUE(kept && gone);
+    EXPECT_EQ(kept->getMemoryBytes(), 0u) << "decoded when first drawn";
+    EXPECT_EQ(kept->getPixelsWide(), 8);
+    EXPECT_EQ(kept->getPixelsHigh(), 8);
+
+    RefPtr<Node> root = Node::create();
+    RefPtr<Sprite> left = Sprite::createWithTexture(keptTexture);
+    left->setAnchorPoint(Vec2(0, 0));
+    RefPtr<Sprite> right = Sprite::createWithTexture(goneTexture);
+    right->setAnchorPoint(Vec2(0, 0));
+    right->setPosition(Vec2(10, 0));
+    root->addChild(left);
+    root->addChild(right);
+    Image first = drawFrame(root);
+    EXPECT_TRUE(near(at(first, 1, 1), kGreen));
+    EXPECT_TRUE(near(at(first, 11, 1), kBlue));
+    EXPECT_EQ(kept->getMemoryBytes(), 0u) << "the GPU holds the only copy";
+    EXPECT_EQ(gone->getMemoryBytes(), 0u);
+
+    // The context is lost; one of the files has gone meanwhile.
+    std::filesystem::remove(file("gone.png"));
+    engine::Drawing::forgetGLObjects(m_renderer.get());
+    Image second = drawFrame(root);
+    EXPECT_EQ(kept->getUploadCount(), 2u);
+    EXPECT_TRUE(near(at(second, 1, 1), kGreen)) << "read from its file again";
+    EXPECT_TRUE(near(at(second, 11, 1), kBlack)) << "a missing file shows transparent";
+    EXPECT_EQ(kept->getMemoryBytes(), 0u);
+    // Asked for its pixels, it reads the file once more.
+    EXPECT_EQ(kept->getImage().getPixel(3, 3), kGreen);
+}
+
+TEST_F(GLRendering, FilesDecodedSideBySideAreHandedBackOneByOneDecoded)
+{
+    const Color4B colours[] = {kRed, kGreen, kBlue};
+    std::vector<RefPtr<GLTexture>> textures;
+    std::vector<GLTexture*> pointers;
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = file("side" + std::to_string(i) + ".png");
+        ASSERT_TRUE(Image(4 + i, 4, colours[i]).writePngFile(name));
+        textures.push_back(GLTexture::createWithPngFile(name));
+        ASSERT_TRUE(textures.back());
+        pointers.push_back(textures.back().get());
+    }
+    std::vector<int> order;
+    GLTexture::decodeInParallel(pointers, [&](GLTexture* texture) {
+        const int index =
+            static_cast<int>(std::find(pointers.begin(), pointers.end(), texture) - pointers.begin());
+        order.push_back(index);
+        EXPECT_EQ(texture->getMemoryBytes(), static_cast<std::size_t>((4 + index) * 4 * 4));
+        EXPECT_EQ(texture->getImage().getPixel(1, 1), colours[index]);
+    });
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    EXPECT_FALSE(textures[0]->needsDecoding());
 }
 
 TEST_F(GLRendering, ARenderTargetCapturesUpsideDownAndShowsUprightFlipped)
