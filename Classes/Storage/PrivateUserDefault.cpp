@@ -100,7 +100,9 @@ void PrivateUserDefault::setSound(bool on)
 
 int PrivateUserDefault::getNumberStyle()
 {
-    return getValue(getKeyName("NumberStyle"), 0);
+    // Read by the HUD every frame: the key is made once, so the read allocates nothing.
+    static const std::string key = getKeyName("NumberStyle");
+    return getValue(key, 0);
 }
 void PrivateUserDefault::setNumberStyle(int style)
 {
