@@ -152,10 +152,20 @@ void GameLogicManager::startGameLogic()
     lazyLoadUserData();
     double nowMs = engine::Clock::milliseconds();
     m_frameMonotonicMs = engine::Clock::monotonicMilliseconds();
+    m_offlineReport = OfflineReport();
     if (m_userData->isGameStarted()) {
         std::int64_t now = engine::Clock::timeSeconds();
         m_userData->updateBaseIncreaseEXPSpeed();
+        // Measured around the one catch-up, so the summary reports exactly what was credited.
+        const double gameStartMs = static_cast<double>(m_userData->getStartTime()) * 1000.0;
+        const double leftAtMs = std::max(m_userData->getLastCalculateTime(), gameStartMs);
+        const double expBefore = m_userData->getEXP();
+        const bool deadBefore = !m_userData->getIsAlive();
         m_userData->updateEXPOffline(now, nowMs);
+        m_offlineReport.made = true;
+        m_offlineReport.awayMs = std::max(nowMs - leftAtMs, 0.0);
+        m_offlineReport.expGained = m_userData->getEXP() - expBefore;
+        m_offlineReport.revived = deadBefore && m_userData->getIsAlive();
         runItemPass(0, nowMs);
         m_tapCount = 0;
         m_userData->updateEXPSpeedByTap(0, true, false);
@@ -185,6 +195,13 @@ void GameLogicManager::startGameLogic()
     endBattleWithBoss();
     scheduleUpdate();
     schedule(&GameLogicManager::updateSave, kSaveInterval);
+}
+
+OfflineReport GameLogicManager::takeOfflineReport()
+{
+    OfflineReport report = m_offlineReport;
+    m_offlineReport = OfflineReport();
+    return report;
 }
 
 void GameLogicManager::stopGameLogic()

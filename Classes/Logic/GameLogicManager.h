@@ -20,6 +20,19 @@
 #include <string>
 #include <vector>
 
+// What the catch-up of the time away found when the game logic started on a running game: the
+// welcome-back summary shows it rather than working anything out again.
+struct OfflineReport {
+    // A catch-up ran (false on a first launch and without a running game).
+    bool made = false;
+    // Wall-clock milliseconds from the last EXP calculation (the app's last frame or save) to the return.
+    double awayMs = 0;
+    // EXP credited for the time away, offline items included.
+    double expGained = 0;
+    // The party was wiped out when the app went away and revived while it was away.
+    bool revived = false;
+};
+
 class GameLogicManager : public engine::Node {
 public:
     // The name of the saved game in the writable folder (the file adds ".bin").
@@ -66,6 +79,10 @@ public:
     // Begins a new five days; false when a game is already running.
     bool startNewGame();
     void lazyLoadUserData();
+    // The catch-up of the last start of the game logic.
+    const OfflineReport& getOfflineReport() const { return m_offlineReport; }
+    // The same, forgotten at once: a summary is shown for one return only.
+    OfflineReport takeOfflineReport();
     void saveUserData(bool inBackground);
     // The 10 s timer: saves in the background while a game runs.
     void updateSave(float dt);
@@ -177,6 +194,7 @@ private:
     void showAdSplashDead(float dt);
 
     engine::RefPtr<UserDataModel> m_userData;
+    OfflineReport m_offlineReport;
     double m_lastTapTime = 0;
     int m_lastCountDown = 0;
     int m_lastDeadCountDown = 0;

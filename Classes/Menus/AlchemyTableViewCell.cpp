@@ -6,6 +6,7 @@
 #include "Logic/SoldierModel.h"
 #include "Logic/UserDataModel.h"
 #include "Platform/GameTypeHelper.h"
+#include "Platform/NumberFormatter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,17 +66,9 @@ bool AlchemyTableViewCell::initCell(const engine::Size& size, float startFontSiz
 
 std::string AlchemyTableViewCell::expPerSecondText(double value)
 {
-    const double rounded = std::round(value * 10);
-    const double whole = std::floor(rounded / 10);
-    const int tenths = static_cast<int>(rounded - whole * 10);
+    // The one-decimal text already holds its tenths ("12.5"), so the short pattern takes it whole.
     char text[96];
-    const std::string wholeText = GameTypeHelper::formatNumber(whole, ',');
-    if (tenths == 0) {
-        std::snprintf(text, sizeof text, kEXPFormat, wholeText.c_str());
-    } else {
-        std::snprintf(text, sizeof text, kEXPDecimalFormat, wholeText.c_str(),
-                      GameTypeHelper::stringFrom(tenths).c_str());
-    }
+    std::snprintf(text, sizeof text, kEXPFormat, NumberFormatter::formatOneDecimal(value, ',').c_str());
     return text;
 }
 

@@ -23,7 +23,6 @@ public:
     static constexpr float kStartFontSize = 14;
     // The texts of the row.
     static constexpr const char* kEXPFormat = "PerSec: +%s";
-    static constexpr const char* kEXPDecimalFormat = "PerSec: +%s.%s";
     static constexpr const char* kUnlockFormat = "なかまの　ごうけいレベル\nがあと %d でアンロック";
 
     static engine::RefPtr<AlchemyTableViewCell> create(const engine::Size& size);

@@ -4,6 +4,7 @@
 #include "Logic/ModelManager.h"
 #include "Menus/MenuTexts.h"
 #include "Platform/GameTypeHelper.h"
+#include "Platform/NumberFormatter.h"
 
 engine::RefPtr<FellowTableViewCell> FellowTableViewCell::create(const engine::Size& size)
 {
@@ -65,7 +66,7 @@ void FellowTableViewCell::updateInfoTrial()
 
 void FellowTableViewCell::updateCost(double exp)
 {
-    setCostText(MenuTexts::fill(kCostFormat, GameTypeHelper::formatNumber(exp, ',')));
+    setCostText(MenuTexts::fill(kCostFormat, NumberFormatter::format(exp, ',')));
 }
 
 void FellowTableViewCell::updateCostMax()
@@ -75,5 +76,5 @@ void FellowTableViewCell::updateCostMax()
 
 void FellowTableViewCell::updateAward(double exp)
 {
-    setEffectText(MenuTexts::fill(kAwardFormat, GameTypeHelper::formatNumber(exp, '.')));
+    setEffectText(MenuTexts::fill(kAwardFormat, NumberFormatter::format(exp, '.')));
 }

@@ -6,6 +6,7 @@
 #include "Platform/CommonFunction.h"
 #include "Platform/CustomButton.h"
 #include "Platform/GameTypeHelper.h"
+#include "Platform/NumberFormatter.h"
 #include "Platform/VisibleRect.h"
 #include "Scenes/PlayerSprite.h"
 #include "engine/actions/ActionEase.h"
@@ -155,7 +156,7 @@ void GambleLayer::show()
         TrialModel* trial = ModelManager::sharedManager()->modelForTrial(user->getTrialLevel());
         const double reward = trial ? trial->getRewardQuantity() : 0.0;
         m_text->setString(MenuTexts::fill(kQuestionFormat, {chanceText(user->getChangeToWinTrial()),
-                                                            GameTypeHelper::formatNumber(reward, ',')}));
+                                                            NumberFormatter::format(reward, ',')}));
     }
     m_container->runAction(
         engine::Sequence::create({engine::EaseBackOut::create(engine::ScaleTo::create(kShowSeconds, 1.0f)),
@@ -254,7 +255,7 @@ void GambleLayer::showEndPopup()
     const engine::Rect frameBox = m_frame->getBoundingBox();
     engine::RefPtr<PopUpLayer> box = PopUpLayer::create(
         VisibleRect::center(), engine::Size(frameBox.size.width, frameBox.size.height * 0.5f),
-        MenuTexts::fill(kWonFormat, GameTypeHelper::formatNumber(m_reward, ',')), false);
+        MenuTexts::fill(kWonFormat, NumberFormatter::format(m_reward, ',')), false);
     if (box) {
         box->setDelegate(this);
         removeChildByTag(kResultTag);

@@ -5,6 +5,7 @@
 #include "Menus/MenuTexts.h"
 #include "Menus/SoldierTableViewCell.h"
 #include "Platform/GameTypeHelper.h"
+#include "Platform/NumberFormatter.h"
 #include "engine/scene/SpriteFrameCache.h"
 
 #include <algorithm>
@@ -181,7 +182,7 @@ void ItemTableViewCell::updateName(const std::string& text)
 
 void ItemTableViewCell::updateCost(std::int64_t gold)
 {
-    m_cost->setString(MenuTexts::fill(kCostFormat, GameTypeHelper::formatNumber(gold, ',')));
+    m_cost->setString(MenuTexts::fill(kCostFormat, NumberFormatter::format(gold, ',')));
 }
 
 void ItemTableViewCell::updateDescription(const std::string& text)

@@ -3,27 +3,14 @@
 #include "Logic/SoldierModel.h"
 #include "Menus/MenuTexts.h"
 #include "Platform/GameTypeHelper.h"
+#include "Platform/NumberFormatter.h"
 
 #include <cmath>
 #include <cstdio>
 
-namespace {
-
-// Above this the tenths no longer fit a 64-bit count; such values print whole.
-constexpr double kLargestWithTenths = 1e17;
-
-} // namespace
-
 std::string SoldierTableViewCell::oneDecimalText(double value, char separator)
 {
-    if (!std::isfinite(value) || std::fabs(value) >= kLargestWithTenths) {
-        return GameTypeHelper::formatNumber(value, separator);
-    }
-    const long long tenths = std::llround(std::fabs(value) * 10);
-    const std::string sign = value < 0 && tenths != 0 ? "-" : "";
-    const std::string whole = sign + GameTypeHelper::formatNumber(tenths / 10, separator);
-    const long long digit = tenths % 10;
-    return digit == 0 ? whole : whole + "." + std::to_string(digit);
+    return NumberFormatter::formatOneDecimal(value, separator);
 }
 
 void SoldierTableViewCell::updateLevel(int level)

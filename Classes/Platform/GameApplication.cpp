@@ -57,7 +57,23 @@ bool GameApplication::applicationDidFinishLaunching()
     } else {
         first = BattleScene::scene(logic->getUserData()->getKilledBossLevel());
     }
-    return first && director->runWithScene(first);
+    if (!first || !director->runWithScene(first)) {
+        return false;
+    }
+    showWelcomeBackOn(first.get());
+    return true;
+}
+
+void GameApplication::showWelcomeBackOn(engine::Scene* scene)
+{
+    engine::Node* main = scene ? scene->getChildByTag(RootScene::kTag) : nullptr;
+    if (auto* root = dynamic_cast<RootScene*>(main)) {
+        root->showWelcomeBack();
+    } else {
+        // The story and the Demon King battle are not interrupted; the report of this return is
+        // dropped so that no later screen shows it late.
+        GameLogicManager::sharedManager()->takeOfflineReport();
+    }
 }
 
 void GameApplication::applicationDidEnterBackground()
@@ -92,4 +108,5 @@ void GameApplication::applicationWillEnterForeground()
     } else if (auto* root = dynamic_cast<RootScene*>(main)) {
         root->checkSound();
     }
+    showWelcomeBackOn(running);
 }

@@ -11,6 +11,7 @@
 #include "Scenes/BeginGameScene.h"
 #include "Storage/PrivateUserDefault.h"
 #include "engine/base/Clock.h"
+#include "engine/draw/Scale9Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Transition.h"
@@ -26,6 +27,64 @@ const char* const kMoreAppsFrame = "title_btn_moreapps.png";
 const char* const kResetFrame = "title_btn_reset.png";
 const char* const kButtonSound = "SE_Button.mp3";
 const engine::Color3B kPressedTint(166, 166, 166);
+
+const char* const kChoicePlateFrame = "main_plate_time.png";
+const char* const kFontName = "ttf_fonts/MisakiGothic_Outline.ttf";
+constexpr float kChoiceFontSize = 12;
+constexpr float kChoiceHeight = 28;
+// A sample that each style writes its own way, short enough for half the column.
+constexpr long long kSampleNumber = 12345;
+
+// A plate of `size` with `text` in the middle; the label is handed back to be changed later.
+engine::RefPtr<engine::Node> choicePlate(const engine::Size& size, const std::string& text,
+                                         engine::LabelTTF** label, bool pressed)
+{
+    engine::RefPtr<engine::Scale9Sprite> plate =
+        engine::Scale9Sprite::createWithSpriteFrameName(kChoicePlateFrame, engine::Rect(10, 9, 300, 12));
+    engine::RefPtr<engine::LabelTTF> caption = engine::LabelTTF::create(text, kFontName, kChoiceFontSize);
+    if (!plate || !caption) {
+        return nullptr;
+    }
+    plate->setContentSize(size);
+    // Kept inside its plate whatever the text.
+    const float room = size.width - 12;
+    if (caption->getContentSize().width > room && room > 0) {
+        caption->setScale(room / caption->getContentSize().width);
+    }
+    caption->setPosition(engine::Vec2(size.width / 2, size.height / 2));
+    plate->addChild(caption);
+    if (pressed) {
+        plate->setColor(kPressedTint);
+        caption->setColor(kPressedTint);
+    }
+    if (label) {
+        *label = caption.get();
+    }
+    return plate;
+}
+
+// A text button: both of its images carry the text, so both labels change together.
+engine::RefPtr<engine::MenuItemSprite> choiceButton(const engine::Size& size, const std::string& text,
+                                                    std::vector<engine::LabelTTF*>& labels,
+                                                    engine::MenuItem::Callback callback)
+{
+    engine::LabelTTF* normalLabel = nullptr;
+    engine::LabelTTF* pressedLabel = nullptr;
+    engine::RefPtr<engine::Node> normal = choicePlate(size, text, &normalLabel, false);
+    engine::RefPtr<engine::Node> pressed = choicePlate(size, text, &pressedLabel, true);
+    if (!normal || !pressed) {
+        return nullptr;
+    }
+    labels = {normalLabel, pressedLabel};
+    return engine::MenuItemSprite::create(normal, pressed, std::move(callback));
+}
+
+void setLabels(const std::vector<engine::LabelTTF*>& labels, const std::string& text)
+{
+    for (engine::LabelTTF* label : labels) {
+        label->setString(text);
+    }
+}
 
 engine::RefPtr<SpriteFrameMenuItem> button(const char* frame, SpriteFrameMenuItem::Callback callback)
 {
@@ -100,7 +159,53 @@ bool SettingLayer::init()
     }
     addChild(menu, kMenuTag, kMenuTag);
     m_menu = menu.get();
+    return initChoices(items.front()->getBoundingBox().size.width, items.back()->getScale(),
+                       menu->getPositionY() + items.back()->getBoundingBox().getMinY());
+}
+
+bool SettingLayer::initChoices(float columnWidth, float scale, float columnBottom)
+{
+    const engine::Size size((columnWidth - kPadding * scale) / 2 / scale, kChoiceHeight);
+    engine::RefPtr<engine::MenuItemSprite> numbers =
+        choiceButton(size, numberStyleText(NumberFormatter::getStyle()), m_numberStyleLabels,
+                     [this](engine::Ref*) { onClickNumberStyle(); });
+    engine::RefPtr<engine::MenuItemSprite> welcome =
+        choiceButton(size, PrivateUserDefault::getWelcomeBack() ? kWelcomeOnText : kWelcomeOffText,
+                     m_welcomeBackLabels, [this](engine::Ref*) { onClickWelcomeBack(); });
+    if (!numbers || !welcome) {
+        return false;
+    }
+    m_numberStyleLabel = m_numberStyleLabels.front();
+    m_welcomeBackLabel = m_welcomeBackLabels.front();
+    numbers->setScale(scale);
+    welcome->setScale(scale);
+    engine::RefPtr<engine::Menu> choices = engine::Menu::createWithItems({numbers, welcome});
+    choices->alignItemsHorizontallyWithPadding(kPadding * scale);
+    choices->setPosition(engine::Vec2(m_centre.x, columnBottom - (kPadding + kChoiceHeight / 2) * scale));
+    addChild(choices, kChoicesTag, kChoicesTag);
+    m_choices = choices.get();
     return true;
+}
+
+std::string SettingLayer::numberStyleText(NumberStyle style)
+{
+    return "すうじ　" + NumberFormatter::format(kSampleNumber, ',', style);
+}
+
+void SettingLayer::onClickNumberStyle()
+{
+    CommonFunction::myEffectPlayWithFile(kButtonSound);
+    const NumberStyle next = NumberFormatter::nextStyle(NumberFormatter::getStyle());
+    NumberFormatter::setStyle(next);
+    setLabels(m_numberStyleLabels, numberStyleText(next));
+}
+
+void SettingLayer::onClickWelcomeBack()
+{
+    CommonFunction::myEffectPlayWithFile(kButtonSound);
+    const bool on = !PrivateUserDefault::getWelcomeBack();
+    PrivateUserDefault::setWelcomeBack(on);
+    setLabels(m_welcomeBackLabels, on ? kWelcomeOnText : kWelcomeOffText);
 }
 
 void SettingLayer::active()
@@ -168,6 +273,7 @@ void SettingLayer::onClickReset()
     removeChildByTag(kResetQuestionTag);
     addChild(box, kResetQuestionTag, kResetQuestionTag);
     m_menu->setEnabled(false);
+    m_choices->setEnabled(false);
 }
 
 bool SettingLayer::popUpShouldRemoveByClickOK(PopUpLayer* box)
@@ -188,5 +294,6 @@ bool SettingLayer::popUpShouldRemoveByClickCancel(PopUpLayer* box)
 {
     (void)box;
     m_menu->setEnabled(true);
+    m_choices->setEnabled(true);
     return true;
 }

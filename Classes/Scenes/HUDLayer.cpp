@@ -5,6 +5,7 @@
 #include "Platform/CommonFunction.h"
 #include "Platform/GameTypeHelper.h"
 #include "Platform/GlobalParam.h"
+#include "Platform/NumberFormatter.h"
 #include "Platform/VisibleRect.h"
 #include "engine/base/Log.h"
 #include "engine/draw/Scale9Sprite.h"
@@ -166,7 +167,7 @@ void HUDLayer::updateExp(double exp)
 {
     m_expLabel->setFontSize(kLargeFontSize);
     m_expSpeedLabel->setFontSize(kSmallFontSize);
-    m_expLabel->setString(GameTypeHelper::formatNumber(exp, ',') + " EXP");
+    m_expLabel->setString(NumberFormatter::format(exp, ',') + " EXP");
     const float width = std::max(m_expLabel->getContentSize().width, m_expSpeedLabel->getContentSize().width);
     const float target = plateTarget(width);
     const float height = m_expPlate->getContentSize().height;
@@ -183,14 +184,7 @@ void HUDLayer::updateExp(double exp)
 
 void HUDLayer::updateExpPerSec(double expPerSecond)
 {
-    const long long tenths = std::llround(expPerSecond * 10);
-    const long long whole = tenths / 10;
-    const int decimal = static_cast<int>(std::llabs(tenths % 10));
-    std::string text = GameTypeHelper::formatNumber(whole, ',');
-    if (decimal != 0) {
-        text += '.';
-        text += GameTypeHelper::stringFrom(decimal);
-    }
+    std::string text = NumberFormatter::formatOneDecimal(expPerSecond, ',');
     text += " EXP/sec";
     m_expSpeedLabel->setString(text);
 }
@@ -210,13 +204,15 @@ void HUDLayer::updateCoin(long long gold, long long delta)
 void HUDLayer::showGold(long long gold)
 {
     // Shown every frame: nothing to do while the number stays.
-    if (m_goldFitted && gold == m_fittedGold) {
+    const NumberStyle style = NumberFormatter::getStyle();
+    if (m_goldFitted && gold == m_fittedGold && style == m_fittedStyle) {
         return;
     }
     m_goldFitted = true;
     m_fittedGold = gold;
+    m_fittedStyle = style;
     m_goldLabel->setFontSize(kLargeFontSize);
-    m_goldLabel->setString(GameTypeHelper::formatNumber(gold, ',') + " G");
+    m_goldLabel->setString(NumberFormatter::format(gold, ',', style) + " G");
     const float target = plateTarget(m_goldLabel->getContentSize().width);
     const float height = m_moneyPlate->getContentSize().height;
     if (m_widthLimit <= target) {

@@ -5,6 +5,7 @@
 // ten frames. The plates' heights are published to GlobalParam for the screens under it.
 #pragma once
 
+#include "Platform/NumberFormatter.h"
 #include "engine/scene/Layer.h"
 
 #include <cstdint>
@@ -26,7 +27,8 @@ public:
     static engine::RefPtr<HUDLayer> create(double exp, double expPerSecond, long long gold,
                                            long remainingSeconds);
 
-    // "12,345 EXP"; refits the EXP plate to the wider of the two EXP texts.
+    // "12,345 EXP" (or in the number style chosen in the settings); refits the EXP plate to the wider of the
+    // two EXP texts.
     virtual void updateExp(double exp);
     // "13 EXP/sec" or "12.4 EXP/sec" (one decimal, none when it is 0).
     virtual void updateExpPerSec(double expPerSecond);
@@ -85,6 +87,7 @@ private:
     // change.
     bool m_goldFitted = false;
     long long m_fittedGold = 0;
+    NumberStyle m_fittedStyle = NumberStyle::Grouped;
     int m_fittedLevel = -1;
     float m_fittedLevelFontSize = 0;
 };

@@ -5,6 +5,7 @@
 #include "Menus/AlchemyLayer.h"
 #include "Menus/PopUpLayer.h"
 #include "Menus/TableViewLayer.h"
+#include "Menus/WelcomeBackLayer.h"
 #include "Platform/CommonFunction.h"
 #include "Platform/GlobalParam.h"
 #include "Platform/NativeInterface.h"
@@ -229,6 +230,23 @@ void RootScene::onEnter()
     EngineExt::NativeInterface::setAmoadButton(0, false, 0, 0, 0, 0);
     engine::NotificationCenter::getInstance()->addObserver(
         this, [this](engine::Ref*) { checkNewMonsterIcon(); }, kNewMonsterNotification);
+}
+
+void RootScene::showWelcomeBack()
+{
+    const OfflineReport report = GameLogicManager::sharedManager()->takeOfflineReport();
+    if (m_gameEnded || !WelcomeBackLayer::isDue(report)) {
+        return;
+    }
+    const engine::Size visible = VisibleRect::getVisibleRect().size;
+    const float width = 0.9f * visible.width;
+    engine::RefPtr<WelcomeBackLayer> box =
+        WelcomeBackLayer::create(VisibleRect::center(), engine::Size(width, width * 236 / 401), report);
+    if (!box) {
+        return;
+    }
+    removeChildByTag(kWelcomeBackTag);
+    addChild(box, kWelcomeBackTag, kWelcomeBackTag);
 }
 
 void RootScene::onExit()

@@ -30,6 +30,7 @@ public:
     static constexpr int kBossTag = 9;
     static constexpr int kThunderTag = 10;
     static constexpr int kNoticeTag = 11;
+    static constexpr int kWelcomeBackTag = 12;
     // Tags of the pages in the container.
     static constexpr int kHomeTag = 1;
     static constexpr int kMoneyTag = 2;
@@ -62,6 +63,10 @@ public:
 
     // Re-checks the music after the app comes back to the foreground.
     virtual void checkSound();
+    // Takes the game logic's report of its last catch-up and, when it is worth it, shows the
+    // welcome-back summary over everything (tag 12). Called when the scene enters (a launch into
+    // the main screen) and when the app comes back to the foreground on it.
+    void showWelcomeBack();
 
     void checkNewMonsterIcon();
     void createNewMonsterIcon();

@@ -98,6 +98,26 @@ void PrivateUserDefault::setSound(bool on)
     setValue(getKeyName("Sound"), on);
 }
 
+int PrivateUserDefault::getNumberStyle()
+{
+    // Read by the HUD every frame: the key is made once, so the read allocates nothing.
+    static const std::string key = getKeyName("NumberStyle");
+    return getValue(key, 0);
+}
+void PrivateUserDefault::setNumberStyle(int style)
+{
+    setValue(getKeyName("NumberStyle"), style);
+}
+
+bool PrivateUserDefault::getWelcomeBack()
+{
+    return getValue(getKeyName("WelcomeBack"), true);
+}
+void PrivateUserDefault::setWelcomeBack(bool on)
+{
+    setValue(getKeyName("WelcomeBack"), on);
+}
+
 SceneIndex PrivateUserDefault::getLastSceneIndex()
 {
     return SceneIndex(getValue(getKeyName("SceneIndex"), 0));

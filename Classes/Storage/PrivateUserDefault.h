@@ -71,6 +71,12 @@ public:
     // "LastViewDateMoreApps": seconds since 1970 of the last press of the other-apps button.
     static int getLastViewDateMoreApps();
     static void setLastViewDateMoreApps(int seconds);
+    // "NumberStyle": how big numbers are written (NumberFormatter's styles), default 0 (grouped digits).
+    static int getNumberStyle();
+    static void setNumberStyle(int style);
+    // "WelcomeBack": the summary of the time away shown on return, default on.
+    static bool getWelcomeBack();
+    static void setWelcomeBack(bool on);
 
     // Kept for the settings of earlier versions; nothing in the game reads them today.
     static int getCoinCount();

@@ -207,6 +207,62 @@ TEST_F(GameLogicManagerTest, AnItemThatRanOutWhileAwayIsAnnouncedOnReturn)
     EXPECT_FALSE(user()->isHaveItem(101));
 }
 
+// The catch-up reports what it credited, for the welcome-back summary: the time away, the EXP of
+// the rules' offline speed (0.5 % of the base speed, here 1.1 EXP/s with fellow 1001) and a revival.
+TEST_F(GameLogicManagerTest, TheCatchUpReportsTheTimeAwayTheEXPAndARevival)
+{
+    constexpr double kOfflineSpeed = 1.1 * 0.005;
+    struct Case {
+        const char* name;
+        bool dieFirst;
+        double awaySeconds;
+        double expectedEXP;
+        bool revived;
+    };
+    const std::vector<Case> cases = {
+        {"alive, an hour", false, 3600, 3600 * kOfflineSpeed, false},
+        {"alive, nine minutes", false, 540, 540 * kOfflineSpeed, false},
+        // Wiped out at the close: 30 minutes dead earn nothing, then the party revives.
+        {"dead, 45 minutes", true, 2700, 900 * kOfflineSpeed, true},
+        {"dead, 10 minutes", true, 600, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startFreshGame();
+        user()->addEXP(100);
+        ASSERT_TRUE(manager()->buyFellow(1001));
+        if (c.dieFirst) {
+            ASSERT_FALSE(manager()->playWithBoss(1));
+        }
+        frames(1, 1.0f / 60);
+        manager()->stopGameLogic();
+        m_clock.advanceSeconds(c.awaySeconds);
+        const double before = user()->getEXP();
+        manager()->startGameLogic();
+        const OfflineReport report = manager()->getOfflineReport();
+        EXPECT_TRUE(report.made);
+        EXPECT_NEAR(report.awayMs, c.awaySeconds * 1000, 20);
+        // The party fell one frame before the close, so its revival comes a frame into the time away.
+        EXPECT_NEAR(report.expGained, c.expectedEXP, 1e-3);
+        EXPECT_DOUBLE_EQ(report.expGained, user()->getEXP() - before);
+        EXPECT_EQ(report.revived, c.revived);
+        EXPECT_EQ(user()->getIsAlive(), !c.dieFirst || c.revived);
+
+        // Taken once: the next look finds nothing to report.
+        EXPECT_TRUE(manager()->takeOfflineReport().made);
+        EXPECT_FALSE(manager()->getOfflineReport().made);
+        manager()->stopGameLogic();
+        GameLogicManager::resetForTesting();
+    }
+}
+
+TEST_F(GameLogicManagerTest, WithoutARunningGameNothingIsReported)
+{
+    manager()->startGameLogic();
+    EXPECT_FALSE(manager()->getOfflineReport().made);
+    EXPECT_DOUBLE_EQ(manager()->getOfflineReport().expGained, 0);
+}
+
 TEST_F(GameLogicManagerTest, AResetKeepsGoldAndStonesAndTheNextGameCountsDownFromFiveDays)
 {
     startFreshGame();

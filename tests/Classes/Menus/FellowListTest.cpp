@@ -2,9 +2,11 @@
 // questions and refusals, buying and levelling through the game logic with an immediate save, and
 // the rows redrawn in place.
 #include "ListsTestSupport.h"
+#include "Menus/AlchemyTableViewCell.h"
 #include "Menus/FellowTableView.h"
 #include "Menus/FellowTableViewCell.h"
 #include "Menus/FormationTableViewCell.h"
+#include "Platform/NumberFormatter.h"
 
 namespace {
 
@@ -258,6 +260,39 @@ TEST_F(CellTextTest, NumbersWithATenthUseTheShortFormWhenTheTenthIsZero)
     EXPECT_EQ(slot->getTotalLabel()->getString(), "Total: +1,234.5");
     slot->updateTotalValue(12.04);
     EXPECT_EQ(slot->getTotalLabel()->getString(), "Total: +12");
+}
+
+// The chosen number style reaches every row text; the texts keep their own words and signs.
+TEST_F(CellTextTest, TheRowsFollowTheNumberStyle)
+{
+    engine::RefPtr<FellowTableViewCell> cell = FellowTableViewCell::create(engine::Size(260, 75));
+    engine::RefPtr<FormationTableViewCell> slot = FormationTableViewCell::create(engine::Size(260, 75));
+    engine::RefPtr<AlchemyTableViewCell> monster = AlchemyTableViewCell::create(engine::Size(260, 75));
+    struct Case {
+        NumberStyle style;
+        const char* cost;
+        const char* award;
+        const char* perSecond;
+        const char* total;
+        const char* monster;
+    };
+    for (const Case& c : {Case{NumberStyle::JapaneseUnits, "EXP: 1億2345万", "せいか: 2000兆 EXP",
+                               "PerSec: +12万3456", "Total: +1234.5", "PerSec: +2.5"},
+                          Case{NumberStyle::Scientific, "EXP: 1.23e8", "せいか: 2.00e15 EXP",
+                               "PerSec: +1.23e5", "Total: +1234.5", "PerSec: +2.5"}}) {
+        SCOPED_TRACE(c.cost);
+        NumberFormatter::setStyle(c.style);
+        cell->updateCost(123456789);
+        EXPECT_EQ(cell->getCostLabel()->getString(), c.cost);
+        cell->updateAward(2e15);
+        EXPECT_EQ(cell->getEffectLabel()->getString(), c.award);
+        cell->updateEXPIncrease(123456.7);
+        EXPECT_EQ(cell->getEffectLabel()->getString(), c.perSecond);
+        slot->updateTotalValue(1234.5);
+        EXPECT_EQ(slot->getTotalLabel()->getString(), c.total);
+        monster->updateEXPIncrease(2.5);
+        EXPECT_EQ(monster->getEffectLabel()->getString(), c.monster);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Menus/TableViewLayer.h"
 #include "Platform/CommonFunction.h"
 #include "Platform/HelpLayer.h"
+#include "Platform/NumberFormatter.h"
 #include "Platform/SettingLayer.h"
 #include "Scenes/BeginGameScene.h"
 #include "ScreenHarness.h"
@@ -131,6 +132,41 @@ TEST_F(SettingsTest, RankingAndTheMakersAppsCallTheShell)
     EXPECT_EQ(buttonSounds(), 2u);
 }
 
+// The row under the column: the number style goes round its three styles with a sample, and the
+// welcome-back summary turns off and on; each is saved and sounds the button.
+TEST_F(SettingsTest, TheNumberStyleAndTheWelcomeBackChoicesAreSaved)
+{
+    SettingLayer* settings = showSettings();
+    EXPECT_EQ(settings->getNumberStyleLabel()->getString(), "すうじ　12,345");
+    EXPECT_EQ(settings->getWelcomeBackLabel()->getString(), SettingLayer::kWelcomeOnText);
+    // Under the column, inside the screen.
+    const engine::Rect row = settings->getChoicesMenu()->getChildren().front()->getBoundingBox();
+    EXPECT_LT(settings->getChoicesMenu()->getPositionY() + row.getMaxY(),
+              settings->getMenu()->getPositionY() +
+                  settings->getMenu()->getChildren().back()->getBoundingBox().getMinY());
+    EXPECT_GT(settings->getChoicesMenu()->getPositionY() + row.getMinY(), 0);
+
+    for (const char* text : {"すうじ　1万2345", "すうじ　1.23e4", "すうじ　12,345"}) {
+        ASSERT_TRUE(screen().tapNode(screen().findByText(settings->getNumberStyleLabel()->getString())));
+        screen().step();
+        EXPECT_EQ(settings->getNumberStyleLabel()->getString(), text);
+    }
+    EXPECT_EQ(NumberFormatter::getStyle(), NumberStyle::Grouped);
+    ASSERT_TRUE(screen().tapNode(screen().findByText("すうじ　12,345")));
+    EXPECT_EQ(NumberFormatter::getStyle(), NumberStyle::JapaneseUnits);
+
+    ASSERT_TRUE(screen().tapNode(screen().findByText(SettingLayer::kWelcomeOnText)));
+    screen().step();
+    EXPECT_FALSE(PrivateUserDefault::getWelcomeBack());
+    EXPECT_EQ(settings->getWelcomeBackLabel()->getString(), SettingLayer::kWelcomeOffText);
+    EXPECT_EQ(buttonSounds(), 5u);
+
+    // A settings tab built later shows what was chosen.
+    SettingLayer* again = showSettings();
+    EXPECT_EQ(again->getNumberStyleLabel()->getString(), "すうじ　1万2345");
+    EXPECT_EQ(again->getWelcomeBackLabel()->getString(), SettingLayer::kWelcomeOffText);
+}
+
 TEST_F(SettingsTest, ResetCancelledKeepsEverythingAndGivesTheButtonsBack)
 {
     SettingLayer* settings = showSettings();
@@ -140,10 +176,12 @@ TEST_F(SettingsTest, ResetCancelledKeepsEverythingAndGivesTheButtonsBack)
     EXPECT_NE(screen().findByText(SettingLayer::kResetQuestion), nullptr);
     EXPECT_NE(settings->getChildByTag(SettingLayer::kResetQuestionTag), nullptr);
     EXPECT_FALSE(settings->getMenu()->isEnabled());
+    EXPECT_FALSE(settings->getChoicesMenu()->isEnabled());
     ASSERT_TRUE(screen().tapNode(screen().findByFrameName("main_btn_no.png")));
     screen().step();
     EXPECT_EQ(settings->getChildByTag(SettingLayer::kResetQuestionTag), nullptr);
     EXPECT_TRUE(settings->getMenu()->isEnabled());
+    EXPECT_TRUE(settings->getChoicesMenu()->isEnabled());
     EXPECT_EQ(GameLogicManager::sharedManager()->getUserData()->getCoin(), 5000);
     EXPECT_TRUE(GameLogicManager::sharedManager()->getUserData()->isGameStarted());
 }

@@ -6,6 +6,7 @@
 #include "Logic/GameLogicManager.h"
 #include "Logic/UserDataModel.h"
 #include "Platform/GlobalParam.h"
+#include "Platform/NumberFormatter.h"
 #include "ScreenHarness.h"
 #include "engine/draw/Scale9Sprite.h"
 #include "engine/text/LabelTTF.h"
@@ -191,6 +192,59 @@ TEST_F(HUDLayerTest, ALongEXPTextShrinksBothTextsAtTheWidthLimitAndGrowsBackWhen
     EXPECT_EQ(hud->getExpLabel()->getFontSize(), 20);
     EXPECT_EQ(hud->getExpSpeedLabel()->getFontSize(), 15);
     EXPECT_FLOAT_EQ(hud->getExpPlate()->getContentSize().width, narrow);
+}
+
+// The reason for the short styles: the EXP of the final Demon King (2 × 10^15) shrinks the grouped
+// text, while in Japanese units or scientific even the widest texts fit at full size.
+TEST_F(HUDLayerTest, InTheShortNumberStylesTheEXPTextNeverShrinks)
+{
+    HUDLayer* hud = showHUD(5, 1);
+    hud->updateExpPerSec(2e13);
+    hud->updateExp(2e15);
+    EXPECT_LT(hud->getExpLabel()->getFontSize(), 20) << "grouped digits do not fit";
+
+    struct Case {
+        NumberStyle style;
+        double exp;
+        double speed;
+        const char* expText;
+        const char* speedText;
+    };
+    const std::vector<Case> cases = {
+        {NumberStyle::JapaneseUnits, 2e15, 2e13, "2000兆 EXP", "20兆 EXP/sec"},
+        {NumberStyle::JapaneseUnits, 99998888777766665555.0, 9999.9, "9999京8888兆 EXP", "9999.9 EXP/sec"},
+        {NumberStyle::JapaneseUnits, 8888777766665555.0, 88887777666655.0, "8888兆7777億 EXP",
+         "88兆8877億 EXP/sec"},
+        {NumberStyle::Scientific, 2e15, 2e13, "2.00e15 EXP", "2.00e13 EXP/sec"},
+        {NumberStyle::Scientific, 8.88e307, 8.88e306, "8.88e307 EXP", "8.88e306 EXP/sec"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expText);
+        NumberFormatter::setStyle(c.style);
+        hud->updateExpPerSec(c.speed);
+        hud->updateExp(c.exp);
+        EXPECT_EQ(hud->getExpLabel()->getString(), c.expText);
+        EXPECT_EQ(hud->getExpSpeedLabel()->getString(), c.speedText);
+        EXPECT_EQ(hud->getExpLabel()->getFontSize(), 20);
+        EXPECT_EQ(hud->getExpSpeedLabel()->getFontSize(), 15);
+        EXPECT_LE(hud->getExpPlate()->getContentSize().width, hud->getWidthLimit());
+    }
+}
+
+// The gold face shows every frame; a change of style is seen on the next one, the gold unchanged.
+TEST_F(HUDLayerTest, TheGoldFaceFollowsAChangeOfNumberStyle)
+{
+    setUserGold(123456789);
+    HUDLayer* hud = showHUD(0, 0, 123456789);
+    hud->toMoneyLayer();
+    screen().step();
+    EXPECT_EQ(hud->getGoldLabel()->getString(), "123,456,789 G");
+    NumberFormatter::setStyle(NumberStyle::JapaneseUnits);
+    screen().step();
+    EXPECT_EQ(hud->getGoldLabel()->getString(), "1億2345万 G");
+    NumberFormatter::setStyle(NumberStyle::Scientific);
+    screen().step();
+    EXPECT_EQ(hud->getGoldLabel()->getString(), "1.23e8 G");
 }
 
 TEST_F(HUDLayerTest, ALongGoldTextShrinksEveryFrameNoFurtherAndGrowsBack)
