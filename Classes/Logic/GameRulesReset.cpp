@@ -4,6 +4,7 @@
 #include "Logic/ModelManager.h"
 #include "Platform/LocalNotification.h"
 #include "Platform/NativeInterface.h"
+#include "Platform/NumberFormatter.h"
 #include "Storage/SavedGameStore.h"
 #include "engine/base/Log.h"
 #include "engine/scene/EngineReset.h"
@@ -25,4 +26,5 @@ void resetGameRules()
     LocalNotification::setBackend(nullptr);
     EngineExt::NativeInterface::setBackend(nullptr);
     engine::resetEngine();
+    NumberFormatter::forgetCachedStyle();
 }

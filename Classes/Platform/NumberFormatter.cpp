@@ -77,18 +77,30 @@ std::string shortForm(double magnitude, const std::string& digits, NumberStyle s
 
 } // namespace
 
+namespace {
+// The style read from the preferences once, then kept: the HUD asks for it every frame, and the
+// preference only changes through setStyle. -1: not read yet. Main thread only.
+int g_cachedStyle = -1;
+} // namespace
+
 NumberStyle NumberFormatter::getStyle()
 {
-    const int stored = PrivateUserDefault::getNumberStyle();
-    if (stored < 0 || stored >= kStyleCount) {
-        return NumberStyle::Grouped;
+    if (g_cachedStyle < 0) {
+        const int stored = PrivateUserDefault::getNumberStyle();
+        g_cachedStyle = (stored < 0 || stored >= kStyleCount) ? 0 : stored;
     }
-    return static_cast<NumberStyle>(stored);
+    return static_cast<NumberStyle>(g_cachedStyle);
 }
 
 void NumberFormatter::setStyle(NumberStyle style)
 {
     PrivateUserDefault::setNumberStyle(static_cast<int>(style));
+    g_cachedStyle = static_cast<int>(style);
+}
+
+void NumberFormatter::forgetCachedStyle()
+{
+    g_cachedStyle = -1;
 }
 
 NumberStyle NumberFormatter::nextStyle(NumberStyle style)

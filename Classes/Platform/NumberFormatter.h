@@ -26,6 +26,8 @@ public:
     // The style in the preferences (Grouped when unset or unknown).
     static NumberStyle getStyle();
     static void setStyle(NumberStyle style);
+    // Reads the preference again at the next getStyle() (the preferences were reset or replaced).
+    static void forgetCachedStyle();
     // The next style in the settings' cycle: grouped, Japanese units, scientific, grouped.
     static NumberStyle nextStyle(NumberStyle style);
 
