@@ -49,12 +49,18 @@ void CollectorSprite::randomMove()
     const float y = uniform(m_area.getMinY() + half.height, m_area.getMaxY() - half.height);
     const engine::Vec2 point(x, y);
     const float duration = getPosition().distance(point) / kRoamSpeed;
-    engine::RefPtr<engine::Sequence> walk =
-        engine::Sequence::create({engine::DelayTime::create(1.0f), engine::MoveTo::create(duration, point),
-                                  engine::CallFunc::create([this] { randomMove(); })});
-    walk->setTag(kRoamActionTag);
     stopActionByTag(kRoamActionTag);
-    runAction(walk);
+    // Run again from its own last call-back: the walk kept for reuse is one that is not running.
+    Walk& walk = m_walks.idleOr([this] {
+        engine::RefPtr<engine::MoveTo> move = engine::MoveTo::create(0, getPosition());
+        Walk made{engine::Sequence::create({engine::DelayTime::create(1.0f), move,
+                                            engine::CallFunc::create([this] { randomMove(); })}),
+                  move.get()};
+        made.action->setTag(kRoamActionTag);
+        return made;
+    });
+    walk.move->init(duration, point);
+    runAction(walk.action);
 }
 
 void CollectorSprite::moveTo(int index, engine::Vec2 point, int zOrder)

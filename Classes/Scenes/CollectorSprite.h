@@ -44,6 +44,13 @@ public:
     const engine::Rect& getArea() const { return m_area; }
 
 private:
+    // The roam: a rest, a walk to a point, then the next roam.
+    struct Walk {
+        engine::RefPtr<engine::Sequence> action;
+        engine::MoveTo* move = nullptr;
+    };
+
+    KeptChains<Walk> m_walks;
     engine::Rect m_area;
     CollectorDelegate* m_delegate = nullptr;
     bool m_busy = false;

@@ -46,6 +46,7 @@ bool EffectManager::init(engine::Node* host)
     }
     m_host = host;
     m_pool.reserve(static_cast<std::size_t>(kPoolSize) * 2);
+    m_flashes.reserve(static_cast<std::size_t>(kPoolSize) * 2);
     for (int i = 0; i < kPoolSize; ++i) {
         engine::RefPtr<engine::Sprite> sprite = makeSprite(i + 1);
         if (!sprite) {
@@ -65,8 +66,44 @@ engine::RefPtr<engine::Sprite> EffectManager::makeSprite(int number)
     sprite->setVisible(false);
     sprite->setUserObject(engine::Integer::create(number));
     m_host->addChild(sprite, kZOrder);
+    m_flashes.push_back(SpriteFlashes{sprite.get(), {}});
     ++m_made;
     return sprite;
+}
+
+EffectManager::Flash EffectManager::makeFlash(engine::Animation* animation)
+{
+    Flash flash;
+    std::vector<engine::RefPtr<engine::FiniteTimeAction>> chain;
+    if (animation) {
+        chain.push_back(engine::Animate::create(animation));
+    }
+    engine::RefPtr<engine::FadeOut> fade = engine::FadeOut::create(kDefaultDuration);
+    chain.push_back(fade);
+    chain.push_back(engine::CallFuncN::create([this](engine::Node* node) { invisibleEffect(node); }));
+    flash.action = engine::Sequence::create(chain);
+    flash.animation = animation;
+    flash.fade = fade.get();
+    return flash;
+}
+
+engine::Sequence* EffectManager::flashOf(engine::Sprite* sprite, float duration)
+{
+    auto owner = std::find_if(m_flashes.begin(), m_flashes.end(),
+                              [sprite](const SpriteFlashes& flashes) { return flashes.sprite == sprite; });
+    if (owner == m_flashes.end()) {
+        return nullptr;
+    }
+    engine::Animation* animation = attackEffectAnimation();
+    Flash& flash = owner->flashes.idleOr([this, animation] { return makeFlash(animation); });
+    if (flash.animation != animation) {
+        flash = makeFlash(animation);
+    }
+    if (!flash.action) {
+        return nullptr;
+    }
+    flash.fade->init(duration);
+    return flash.action.get();
 }
 
 void EffectManager::start(engine::Vec2 point, float duration)
@@ -85,13 +122,9 @@ void EffectManager::start(engine::Vec2 point, float duration)
     sprite->setPosition(point);
     sprite->setVisible(true);
     sprite->setOpacity(255);
-    std::vector<engine::RefPtr<engine::FiniteTimeAction>> flash;
-    if (engine::Animation* animation = attackEffectAnimation()) {
-        flash.push_back(engine::Animate::create(animation));
+    if (engine::Sequence* flash = flashOf(sprite.get(), duration)) {
+        sprite->runAction(flash);
     }
-    flash.push_back(engine::FadeOut::create(duration));
-    flash.push_back(engine::CallFuncN::create([this](engine::Node* node) { invisibleEffect(node); }));
-    sprite->runAction(engine::Sequence::create(flash));
 }
 
 void EffectManager::invisibleEffect(engine::Node* node)

@@ -1,7 +1,10 @@
 // The hit flashes (on the Demon King ten times a second): a pool of ten sprites on the host layer,
-// handed out oldest-rested first and put back when their flash ends.
+// handed out oldest-rested first and put back when their flash ends. Each sprite keeps the chain
+// of its flash and runs it again, so a flash allocates nothing.
 #pragma once
 
+#include "Scenes/KeptChains.h"
+#include "engine/actions/ActionInterval.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
@@ -40,9 +43,25 @@ public:
     static engine::Animation* attackEffectAnimation();
 
 private:
+    // One flash: the hit animation (when its frames were found), the fade, back to the pool.
+    struct Flash {
+        engine::RefPtr<engine::Sequence> action;
+        engine::Animation* animation = nullptr;
+        engine::FadeOut* fade = nullptr;
+    };
+    struct SpriteFlashes {
+        engine::Sprite* sprite = nullptr;
+        KeptChains<Flash> flashes;
+    };
+
     engine::RefPtr<engine::Sprite> makeSprite(int number);
+    Flash makeFlash(engine::Animation* animation);
+    // The flash chain of `sprite`, its fade set to `duration` seconds; null when it cannot be built.
+    engine::Sequence* flashOf(engine::Sprite* sprite, float duration);
 
     engine::Node* m_host = nullptr;
     std::vector<engine::RefPtr<engine::Sprite>> m_pool;
+    // Every sprite made, with its kept flashes.
+    std::vector<SpriteFlashes> m_flashes;
     int m_made = 0;
 };

@@ -72,8 +72,37 @@ void EnemySprite::animate()
 
 void EnemySprite::startEffect()
 {
-    runAction(engine::Sequence::create(
-        {engine::DelayTime::create(nextHitDelay()), engine::CallFunc::create([this] { damaged(); })}));
+    Chain& first = m_waits.idleOr([this] {
+        engine::RefPtr<engine::DelayTime> wait = engine::DelayTime::create(0);
+        return Chain{engine::Sequence::create({wait, engine::CallFunc::create([this] { damaged(); })}),
+                     nullptr, wait.get()};
+    });
+    first.wait->init(nextHitDelay());
+    runAction(first.action);
+}
+
+EnemySprite::Chain EnemySprite::makeHit(engine::Animation* flash)
+{
+    std::vector<engine::RefPtr<engine::FiniteTimeAction>> chain;
+    if (flash) {
+        chain.push_back(engine::Animate::create(flash));
+    }
+    chain.push_back(engine::FadeOut::create(0.5f));
+    engine::RefPtr<engine::DelayTime> wait = engine::DelayTime::create(0);
+    chain.push_back(wait);
+    chain.push_back(engine::CallFunc::create([this] { damaged(); }));
+    return Chain{engine::Sequence::create(chain), flash, wait.get()};
+}
+
+EnemySprite::Chain EnemySprite::makeDeath(engine::Animation* flash)
+{
+    std::vector<engine::RefPtr<engine::FiniteTimeAction>> chain;
+    if (flash) {
+        chain.push_back(engine::Animate::create(flash));
+    }
+    chain.push_back(engine::FadeOut::create(0.3f));
+    chain.push_back(engine::CallFunc::create([this] { disappear(); }));
+    return Chain{engine::Sequence::create(chain), flash, nullptr};
 }
 
 void EnemySprite::damaged()
@@ -92,14 +121,14 @@ void EnemySprite::damaged()
     m_effect->setOpacity(255);
     // Stopping first makes a tap restart the chain instead of adding a second one.
     m_effect->stopAllActions();
-    std::vector<engine::RefPtr<engine::FiniteTimeAction>> chain;
-    if (engine::Animation* flash = EffectManager::attackEffectAnimation()) {
-        chain.push_back(engine::Animate::create(flash));
+    // Run again from its own last call-back: the hit kept for reuse is one that is not running.
+    engine::Animation* flash = EffectManager::attackEffectAnimation();
+    Chain& hit = m_hits.idleOr([this, flash] { return makeHit(flash); });
+    if (hit.flash != flash) {
+        hit = makeHit(flash);
     }
-    chain.push_back(engine::FadeOut::create(0.5f));
-    chain.push_back(engine::DelayTime::create(nextHitDelay()));
-    chain.push_back(engine::CallFunc::create([this] { damaged(); }));
-    m_effect->runAction(engine::Sequence::create(chain));
+    hit.wait->init(nextHitDelay());
+    m_effect->runAction(hit.action);
     ++m_effectCount;
 }
 
@@ -112,22 +141,26 @@ void EnemySprite::die()
     m_effect->setVisible(true);
     m_effect->setOpacity(255);
     m_effect->stopAllActions();
-    std::vector<engine::RefPtr<engine::FiniteTimeAction>> chain;
-    if (engine::Animation* flash = EffectManager::attackEffectAnimation()) {
-        chain.push_back(engine::Animate::create(flash));
+    engine::Animation* flash = EffectManager::attackEffectAnimation();
+    Chain& death = m_deaths.idleOr([this, flash] { return makeDeath(flash); });
+    if (death.flash != flash) {
+        death = makeDeath(flash);
     }
-    chain.push_back(engine::FadeOut::create(0.3f));
-    chain.push_back(engine::CallFunc::create([this] { disappear(); }));
-    m_effect->runAction(engine::Sequence::create(chain));
+    m_effect->runAction(death.action);
 }
 
 void EnemySprite::disappear()
 {
     stopAllActions();
-    runAction(engine::Sequence::create({engine::FadeOut::create(0.3f), engine::CallFunc::create([this] {
-                                            // Ends visible at opacity 0: the field recycles it.
-                                            animate();
-                                        })}));
+    Chain& fade = m_fades.idleOr([this] {
+        return Chain{
+            engine::Sequence::create({engine::FadeOut::create(0.3f), engine::CallFunc::create([this] {
+                                          // Ends visible at opacity 0: the field recycles it.
+                                          animate();
+                                      })}),
+            nullptr, nullptr};
+    });
+    runAction(fade.action);
 }
 
 void EnemySprite::stopEffect()

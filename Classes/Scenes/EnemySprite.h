@@ -58,4 +58,19 @@ private:
     int m_effectCount = 0;
     // A child, kept by the enemy.
     engine::Sprite* m_effect = nullptr;
+
+    // The chains an enemy plays over and over, kept for reuse: a wait and a hit flash with its
+    // wait (both ending in the next hit), the death flash, and the fade before it comes back.
+    struct Chain {
+        engine::RefPtr<engine::Sequence> action;
+        engine::Animation* flash = nullptr;
+        engine::DelayTime* wait = nullptr;
+    };
+    Chain makeHit(engine::Animation* flash);
+    Chain makeDeath(engine::Animation* flash);
+
+    KeptChains<Chain> m_waits;
+    KeptChains<Chain> m_hits;
+    KeptChains<Chain> m_deaths;
+    KeptChains<Chain> m_fades;
 };

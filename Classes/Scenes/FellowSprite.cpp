@@ -93,11 +93,34 @@ void FellowSprite::attack(engine::Ref* angle)
         static_cast<float>(1.0 + static_cast<double>(engine::Random::lrand48()) / (kRandomRange / 3));
     const float radians = m_attackAngle * std::numbers::pi_v<float> / 180;
     const engine::Vec2 out(10 * std::cos(radians), 10 * std::sin(radians));
-    runAction(engine::Sequence::create(
-        {engine::DelayTime::create(wait), engine::MoveBy::create(0.1f, out),
-         engine::MoveTo::create(0.1f, getPosition()),
+    Hop& hop = m_hops.idleOr([this] { return makeHop(); });
+    if (hop.angle != m_attackAngle) {
+        hop = makeHop();
+    }
+    if (!hop.action) {
+        return;
+    }
+    hop.wait->init(wait);
+    hop.out->init(0.1f, out);
+    hop.back->init(0.1f, getPosition());
+    runAction(hop.action);
+}
+
+FellowSprite::Hop FellowSprite::makeHop()
+{
+    Hop hop;
+    engine::RefPtr<engine::DelayTime> wait = engine::DelayTime::create(0);
+    engine::RefPtr<engine::MoveBy> out = engine::MoveBy::create(0.1f, engine::Vec2());
+    engine::RefPtr<engine::MoveTo> back = engine::MoveTo::create(0.1f, getPosition());
+    hop.action = engine::Sequence::create(
+        {wait, out, back,
          engine::CallFuncO::create([this](engine::Node*, engine::Ref* next) { attack(next); },
-                                   engine::Float::create(m_attackAngle))}));
+                                   engine::Float::create(m_attackAngle))});
+    hop.wait = wait.get();
+    hop.out = out.get();
+    hop.back = back.get();
+    hop.angle = m_attackAngle;
+    return hop;
 }
 
 void FellowSprite::die()

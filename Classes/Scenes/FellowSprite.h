@@ -39,6 +39,17 @@ public:
 
 private:
     // A child, kept by the sprite.
+    // The hop towards the enemies: a wait, out and back, then the next hop at `angle` degrees.
+    struct Hop {
+        engine::RefPtr<engine::Sequence> action;
+        engine::DelayTime* wait = nullptr;
+        engine::MoveBy* out = nullptr;
+        engine::MoveTo* back = nullptr;
+        float angle = 0;
+    };
+    Hop makeHop();
+
+    KeptChains<Hop> m_hops;
     engine::LabelTTF* m_levelLabel = nullptr;
     float m_attackAngle = 0;
     std::string m_frameName;

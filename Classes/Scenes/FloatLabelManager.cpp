@@ -31,6 +31,7 @@ bool FloatLabelManager::init(engine::Node* host)
     m_host = host;
     // Room for the extra labels of a burst, so handing them out does not grow the list.
     m_pool.reserve(static_cast<std::size_t>(kPoolSize) * 2);
+    m_flights.reserve(static_cast<std::size_t>(kPoolSize) * 2);
     for (int i = 0; i < kPoolSize; ++i) {
         m_pool.push_back(makeLabel(i + 1));
     }
@@ -44,8 +45,38 @@ engine::RefPtr<engine::LabelTTF> FloatLabelManager::makeLabel(int number)
     label->setVisible(false);
     label->setUserObject(engine::Integer::create(number));
     m_host->addChild(label, kZOrder);
+    m_flights.push_back(LabelFlights{label.get(), {}});
     ++m_made;
     return label;
+}
+
+FloatLabelManager::Flight FloatLabelManager::makeFlight()
+{
+    Flight flight;
+    engine::RefPtr<engine::FadeOut> fade = engine::FadeOut::create(kDefaultDuration);
+    engine::RefPtr<engine::MoveBy> rise = engine::MoveBy::create(kDefaultDuration, engine::Vec2(0, 10));
+    flight.action = engine::Sequence::create(
+        {engine::Spawn::create({fade, rise}),
+         engine::CallFuncN::create([this](engine::Node* node) { invisibleLabel(node); })});
+    flight.fade = fade.get();
+    flight.rise = rise.get();
+    return flight;
+}
+
+engine::Sequence* FloatLabelManager::flightOf(engine::LabelTTF* label, float duration)
+{
+    auto owner = std::find_if(m_flights.begin(), m_flights.end(),
+                              [label](const LabelFlights& flights) { return flights.label == label; });
+    if (owner == m_flights.end()) {
+        return nullptr;
+    }
+    Flight& flight = owner->flights.idleOr([this] { return makeFlight(); });
+    if (!flight.action) {
+        return nullptr;
+    }
+    flight.fade->init(duration);
+    flight.rise->init(duration, engine::Vec2(0, 10));
+    return flight.action.get();
 }
 
 void FloatLabelManager::start(const std::string& text, engine::Vec2 point, int fontSize, float duration)
@@ -62,10 +93,9 @@ void FloatLabelManager::start(const std::string& text, engine::Vec2 point, int f
     label->setPosition(point);
     label->setVisible(true);
     label->setOpacity(255);
-    label->runAction(engine::Sequence::create(
-        {engine::Spawn::create(
-             {engine::FadeOut::create(duration), engine::MoveBy::create(duration, engine::Vec2(0, 10))}),
-         engine::CallFuncN::create([this](engine::Node* node) { invisibleLabel(node); })}));
+    if (engine::Sequence* flight = flightOf(label.get(), duration)) {
+        label->runAction(engine::RefPtr<engine::Sequence>(flight));
+    }
 }
 
 void FloatLabelManager::invisibleLabel(engine::Node* node)

@@ -1,8 +1,11 @@
 // The floating texts of taps and pick-ups ("+" and the amount, rising and fading): a pool of ten
 // labels on the host layer, handed out oldest-rested first and put back when their flight ends,
-// so no node is made or destroyed per tap while ten or fewer are in flight.
+// so no node is made or destroyed per tap while ten or fewer are in flight. Each label keeps the
+// chain of its flight and runs it again, so a tap allocates nothing.
 #pragma once
 
+#include "Scenes/KeptChains.h"
+#include "engine/actions/ActionInterval.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
@@ -51,9 +54,25 @@ public:
     const std::vector<engine::RefPtr<engine::LabelTTF>>& getPool() const { return m_pool; }
 
 private:
+    // One flight: the fade and the rise side by side, then back to the pool.
+    struct Flight {
+        engine::RefPtr<engine::Sequence> action;
+        engine::FadeOut* fade = nullptr;
+        engine::MoveBy* rise = nullptr;
+    };
+    struct LabelFlights {
+        engine::LabelTTF* label = nullptr;
+        KeptChains<Flight> flights;
+    };
+
     engine::RefPtr<engine::LabelTTF> makeLabel(int number);
+    Flight makeFlight();
+    // The flight chain of `label`, set to last `duration` seconds; null when it cannot be built.
+    engine::Sequence* flightOf(engine::LabelTTF* label, float duration);
 
     engine::Node* m_host = nullptr;
     std::vector<engine::RefPtr<engine::LabelTTF>> m_pool;
+    // Every label made, with its kept flights.
+    std::vector<LabelFlights> m_flights;
     int m_made = 0;
 };

@@ -61,10 +61,16 @@ void GameObjectSprite::animateForever(const std::string& animationName)
         return;
     }
     stopActionByTag(kLoopActionTag);
-    engine::RefPtr<engine::RepeatForever> loop =
-        engine::RepeatForever::create(engine::Animate::create(animation));
-    loop->setTag(kLoopActionTag);
-    runAction(loop);
+    auto makeLoop = [animation] {
+        Loop loop{engine::RepeatForever::create(engine::Animate::create(animation)), animation};
+        loop.action->setTag(kLoopActionTag);
+        return loop;
+    };
+    Loop& loop = m_loops.idleOr(makeLoop);
+    if (loop.animation != animation) {
+        loop = makeLoop();
+    }
+    runAction(loop.action);
 }
 
 void GameObjectSprite::restore()

@@ -3,6 +3,8 @@
 // plays the description's animations once or for ever.
 #pragma once
 
+#include "Scenes/KeptChains.h"
+#include "engine/actions/ActionInterval.h"
 #include "engine/actions/Animation.h"
 #include "engine/scene/Sprite.h"
 
@@ -34,7 +36,8 @@ public:
     // Runs the named animation once, then afterAnimate(). An animation the description lacks is
     // logged and the figure stays as it is.
     void animate(const std::string& animationName);
-    // Runs the named animation for ever (action tag 0), replacing the loop running before.
+    // Runs the named animation for ever (action tag 0), replacing the loop running before. The loop
+    // is kept and run again when the same animation is asked for next.
     void animateForever(const std::string& animationName);
     // Stops every action and shows the still frame again.
     void restore();
@@ -46,6 +49,12 @@ protected:
     engine::Animation* findAnimation(const std::string& animationName) const;
 
 private:
+    struct Loop {
+        engine::RefPtr<engine::RepeatForever> action;
+        engine::Animation* animation = nullptr;
+    };
+
+    KeptChains<Loop> m_loops;
     std::string m_name;
     int m_level = 0;
     double m_expPerSecond = 0;

@@ -30,9 +30,14 @@ void PlayerSprite::animate()
 
 void PlayerSprite::attack()
 {
-    runAction(engine::Sequence::create(
-        {engine::DelayTime::create(3.0f), engine::MoveBy::create(0.1f, engine::Vec2(0, 5)),
-         engine::MoveBy::create(0.1f, engine::Vec2(0, -5)), engine::CallFunc::create([this] { attack(); })}));
+    // Run again from its own last call-back: the hop kept for reuse is one that is not running.
+    Hop& hop = m_hops.idleOr([this] {
+        return Hop{engine::Sequence::create({engine::DelayTime::create(3.0f),
+                                             engine::MoveBy::create(0.1f, engine::Vec2(0, 5)),
+                                             engine::MoveBy::create(0.1f, engine::Vec2(0, -5)),
+                                             engine::CallFunc::create([this] { attack(); })})};
+    });
+    runAction(hop.action);
 }
 
 void PlayerSprite::die()

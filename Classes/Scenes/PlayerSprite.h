@@ -15,4 +15,10 @@ public:
     virtual void attack();
     // Stops everything and plays "die" once.
     virtual void die();
+
+private:
+    struct Hop {
+        engine::RefPtr<engine::Sequence> action;
+    };
+    KeptChains<Hop> m_hops;
 };

@@ -5,6 +5,11 @@
 // is done. The action keeps per-run state (start values, elapsed time), so one action object runs
 // on one node at a time; run `clone()` to run the same program on another node.
 //
+// An action that is not running (done, removed, or never run) may be run again and starts afresh,
+// so a node that plays the same chain over and over can keep it instead of building a new one each
+// time. Between runs its parts may be given new values by calling their `init` again; a composite
+// takes its length from its parts whenever it starts.
+//
 // Times are in seconds. `update(t)` takes the progress t in 0…1 (eases may overshoot it slightly).
 #pragma once
 
@@ -65,6 +70,10 @@ public:
 
     // `clone()` typed for composites, which hold finite actions only.
     RefPtr<FiniteTimeAction> cloneFinite() const;
+
+    // Takes the length again from the parts, theirs first (composites and eases; the others keep
+    // theirs): for a chain kept to run again whose parts got new lengths. Run by their start.
+    virtual void refreshDuration() {}
 
 protected:
     FiniteTimeAction() = default;

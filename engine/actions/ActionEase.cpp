@@ -117,8 +117,15 @@ bool ActionEase::initWithAction(const RefPtr<FiniteTimeAction>& action)
     return initWithDuration(action->getDuration());
 }
 
+void ActionEase::refreshDuration()
+{
+    m_inner->refreshDuration();
+    m_duration = m_inner->getDuration();
+}
+
 void ActionEase::startWithTarget(Node* target)
 {
+    refreshDuration();
     ActionInterval::startWithTarget(target);
     m_inner->startWithTarget(target);
 }

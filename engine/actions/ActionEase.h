@@ -29,6 +29,7 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    void refreshDuration() override;
 
     FiniteTimeAction* getInnerAction() const { return m_inner.get(); }
 

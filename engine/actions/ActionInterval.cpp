@@ -31,6 +31,13 @@ std::vector<RefPtr<FiniteTimeAction>> cloneAll(const std::vector<RefPtr<FiniteTi
     return copies;
 }
 
+// A composite's length taken again at its start; `init` has already warned about a bad one.
+float lengthOrZero(double seconds)
+{
+    const auto length = static_cast<float>(seconds);
+    return std::isfinite(length) && length >= 0 ? length : 0;
+}
+
 bool noneNull(const std::vector<RefPtr<FiniteTimeAction>>& actions, const char* what)
 {
     for (std::size_t i = 0; i < actions.size(); ++i) {
@@ -515,6 +522,17 @@ bool Sequence::init(const std::vector<RefPtr<FiniteTimeAction>>& actions)
     return initWithDuration(static_cast<float>(end));
 }
 
+void Sequence::refreshDuration()
+{
+    double end = 0;
+    for (std::size_t i = 0; i < m_actions.size(); ++i) {
+        m_actions[i]->refreshDuration();
+        end += static_cast<double>(m_actions[i]->getDuration());
+        m_ends[i] = end;
+    }
+    m_duration = lengthOrZero(end);
+}
+
 RefPtr<Action> Sequence::clone() const
 {
     return create(cloneAll(m_actions));
@@ -522,6 +540,7 @@ RefPtr<Action> Sequence::clone() const
 
 void Sequence::startWithTarget(Node* target)
 {
+    refreshDuration();
     ActionInterval::startWithTarget(target);
     m_finished = 0;
     m_currentStarted = false;
@@ -595,6 +614,16 @@ bool Spawn::init(const std::vector<RefPtr<FiniteTimeAction>>& actions)
     return initWithDuration(longest);
 }
 
+void Spawn::refreshDuration()
+{
+    float longest = 0;
+    for (const RefPtr<FiniteTimeAction>& action : m_actions) {
+        action->refreshDuration();
+        longest = std::max(longest, action->getDuration());
+    }
+    m_duration = lengthOrZero(longest);
+}
+
 RefPtr<Action> Spawn::clone() const
 {
     return create(cloneAll(m_actions));
@@ -602,6 +631,7 @@ RefPtr<Action> Spawn::clone() const
 
 void Spawn::startWithTarget(Node* target)
 {
+    refreshDuration();
     ActionInterval::startWithTarget(target);
     m_finished.assign(m_actions.size(), false);
     // All children take their start values at the same moment.
@@ -662,6 +692,12 @@ bool Repeat::init(const RefPtr<FiniteTimeAction>& action, unsigned times)
     return initWithDuration(static_cast<float>(static_cast<double>(action->getDuration()) * times));
 }
 
+void Repeat::refreshDuration()
+{
+    m_inner->refreshDuration();
+    m_duration = lengthOrZero(static_cast<double>(m_inner->getDuration()) * m_times);
+}
+
 RefPtr<Action> Repeat::clone() const
 {
     return create(m_inner->cloneFinite(), m_times);
@@ -669,6 +705,7 @@ RefPtr<Action> Repeat::clone() const
 
 void Repeat::startWithTarget(Node* target)
 {
+    refreshDuration();
     ActionInterval::startWithTarget(target);
     m_completed = 0;
     if (m_times > 0) {

@@ -277,6 +277,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
+    void refreshDuration() override;
 
     // Construction steps of `create()`.
     Sequence() = default;
@@ -301,6 +302,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
+    void refreshDuration() override;
 
     // Construction steps of `create()`.
     Spawn() = default;
@@ -320,6 +322,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
+    void refreshDuration() override;
 
     // Construction steps of `create()`.
     Repeat() = default;

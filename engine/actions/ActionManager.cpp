@@ -8,6 +8,12 @@
 
 namespace engine {
 
+namespace {
+
+constexpr std::size_t kSlotsPerElement = 8;
+
+} // namespace
+
 // One slot per running action. Slots are only appended or cleared, never moved, except by
 // `compact()` at the end of `update`: indices stay valid whatever the call-backs do.
 struct ActionManager::Entry {
@@ -40,6 +46,8 @@ ActionManager::~ActionManager()
     std::vector<std::unique_ptr<Element>> elements = std::move(m_elements);
     m_elements.clear();
     m_byTarget.clear();
+    m_spareElements.clear();
+    m_spareNodes.clear();
     for (auto& element : elements) {
         for (Entry& entry : element->actions) {
             if (entry.action) {
@@ -69,11 +77,19 @@ void ActionManager::addAction(const RefPtr<Action>& action, Node* target, bool p
     }
     Element* element = findElement(target);
     if (!element) {
-        m_elements.push_back(std::make_unique<Element>());
+        m_elements.push_back(takeSpareElement());
         element = m_elements.back().get();
         element->target = target;
         element->paused = paused;
-        m_byTarget.emplace(target, element);
+        if (m_spareNodes.empty()) {
+            m_byTarget.emplace(target, element);
+        } else {
+            Lookup::node_type node = std::move(m_spareNodes.back());
+            m_spareNodes.pop_back();
+            node.key() = target;
+            node.mapped() = element;
+            m_byTarget.insert(std::move(node));
+        }
     }
     element->actions.push_back(Entry{action, m_updating > 0});
     m_hasFresh = m_hasFresh || m_updating > 0;
@@ -97,7 +113,9 @@ void ActionManager::dropElement(Element* element)
 {
     if (!element->dead) {
         element->dead = true;
-        m_byTarget.erase(element->target);
+        if (Lookup::node_type node = m_byTarget.extract(element->target)) {
+            m_spareNodes.push_back(std::move(node));
+        }
         m_needsCompaction = true;
     }
 }
@@ -116,7 +134,9 @@ void ActionManager::removeAllActionsFromTarget(Node* target)
     if (!element) {
         return;
     }
-    std::vector<RefPtr<Action>> removed;
+    // Borrows the kept room; a destructor that re-enters while it is borrowed gets room of its own.
+    std::vector<RefPtr<Action>> removed = std::move(m_spareRemoved);
+    m_spareRemoved.clear();
     removed.reserve(element->liveCount);
     for (std::size_t i = 0; i < element->actions.size() && !element->dead; ++i) {
         if (element->actions[i].action) {
@@ -126,6 +146,10 @@ void ActionManager::removeAllActionsFromTarget(Node* target)
     // Released last: an action's destructor may release objects that call back into this manager.
     for (const RefPtr<Action>& action : removed) {
         detachUnlessStepping(action.get());
+    }
+    removed.clear();
+    if (removed.capacity() > m_spareRemoved.capacity()) {
+        m_spareRemoved = std::move(removed);
     }
 }
 
@@ -252,6 +276,24 @@ void ActionManager::update(float dt)
     }
 }
 
+std::unique_ptr<ActionManager::Element> ActionManager::takeSpareElement()
+{
+    if (m_spareElements.empty()) {
+        auto element = std::make_unique<Element>();
+        // Room for a few actions plus the slots of removed ones awaiting compaction, so that an
+        // element handed from target to target seldom has to grow.
+        element->actions.reserve(kSlotsPerElement);
+        return element;
+    }
+    std::unique_ptr<Element> element = std::move(m_spareElements.back());
+    m_spareElements.pop_back();
+    element->target = nullptr;
+    element->liveCount = 0;
+    element->paused = false;
+    element->dead = false;
+    return element;
+}
+
 void ActionManager::compact()
 {
     if (!m_needsCompaction) {
@@ -259,8 +301,18 @@ void ActionManager::compact()
     }
     m_needsCompaction = false;
     // Only empty slots and dead, empty elements are dropped here: nothing is released, so no
-    // destructor can re-enter while the vectors are being rearranged.
-    std::erase_if(m_elements, [](const std::unique_ptr<Element>& element) { return element->dead; });
+    // destructor can re-enter while the vectors are being rearranged. Dead elements are kept
+    // for reuse, their slot lists emptied but not freed.
+    std::size_t kept = 0;
+    for (std::size_t e = 0; e < m_elements.size(); ++e) {
+        if (m_elements[e]->dead) {
+            m_elements[e]->actions.clear();
+            m_spareElements.push_back(std::move(m_elements[e]));
+        } else if (kept++ != e) {
+            m_elements[kept - 1] = std::move(m_elements[e]);
+        }
+    }
+    m_elements.resize(kept);
     for (auto& element : m_elements) {
         std::erase_if(element->actions, [](const Entry& entry) { return !entry.action; });
     }

@@ -14,6 +14,10 @@
 //
 // Actions of a target are stepped in the order they were added; targets in the order they first
 // got an action.
+//
+// Storage: the per-target records, their slot lists and their lookup entries are kept for reuse
+// when a target's last action ends, so a game whose nodes keep running actions (pooled labels,
+// hit flashes) allocates nothing here once the busiest moment has been seen.
 #pragma once
 
 #include "engine/actions/Action.h"
@@ -69,10 +73,20 @@ private:
     void detachUnlessStepping(Action* action) const;
     // Drops dead elements and empty slots, once nothing walks them.
     void compact();
+    // A cleared element for `target`, reused from `m_spareElements` when there is one.
+    std::unique_ptr<Element> takeSpareElement();
+
+    using Lookup = std::unordered_map<Node*, Element*>;
 
     // In the order targets got their first action; dead elements wait here for `compact()`.
     std::vector<std::unique_ptr<Element>> m_elements;
-    std::unordered_map<Node*, Element*> m_byTarget;
+    Lookup m_byTarget;
+    // Elements and lookup nodes of targets that ran out of actions, kept (with their capacity)
+    // for the next target that gets one.
+    std::vector<std::unique_ptr<Element>> m_spareElements;
+    std::vector<Lookup::node_type> m_spareNodes;
+    // Room for the actions `removeAllActionsFromTarget` releases; empty while that call runs.
+    std::vector<RefPtr<Action>> m_spareRemoved;
     // Depth of `update` calls in progress; compaction waits until it is back to 0.
     int m_updating = 0;
     bool m_needsCompaction = false;

@@ -1,7 +1,9 @@
 // CPU cost of one battlefield frame with the full cast (see CastScene.h): the frame's update (timers,
 // actions, the HUD) and its batching (the scene visited into the batch renderer, no GL), after 120
 // warm frames; the draw calls of a frame (one per run of one texture in drawing order); and the
-// heap allocations per frame, counted by replacing the global operator new.
+// heap allocations per frame, counted by replacing the global operator new, over all measured
+// frames and over their second half (by then every figure has been through its whole cycle of hits,
+// death and return once, so what is left there is what the cast allocates for ever).
 //
 // Prints `name: value` lines. Exits 1 when the frame drew nothing or the cast is incomplete, so a
 // fast figure cannot come from an empty scene. QUILL_BENCH_SMOKE=1 runs a few frames only.
@@ -196,10 +198,13 @@ int main()
     long long totalAllocations = 0;
     long long framesWithAllocations = 0;
     long long mostInAFrame = 0;
-    for (long long count : allocations) {
+    long long lateFramesWithAllocations = 0;
+    for (std::size_t i = 0; i < allocations.size(); ++i) {
+        const long long count = allocations[i];
         totalAllocations += count;
         framesWithAllocations += count > 0 ? 1 : 0;
         mostInAFrame = std::max(mostInAFrame, count);
+        lateFramesWithAllocations += count > 0 && i >= allocations.size() / 2 ? 1 : 0;
     }
     double labels = 0;
     for (int count : inFlight) {
@@ -223,6 +228,8 @@ int main()
                 static_cast<double>(totalAllocations) / frames);
     std::printf("cast_frames_with_heap_allocations: %lld\n", framesWithAllocations);
     std::printf("cast_heap_allocations_most_in_a_frame: %lld\n", mostInAFrame);
+    std::printf("cast_frames_with_heap_allocations_second_half: %lld of %d\n", lateFramesWithAllocations,
+                measuredFrames - measuredFrames / 2);
 
     const bool complete =
         cast.figures == 8 + 1 + 6 + 25 + 1 && runs.quads >= static_cast<std::size_t>(cast.figures);

@@ -4,6 +4,8 @@
 #include "TestSupport.h"
 #include "engine/scene/EngineReset.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -234,6 +236,84 @@ TEST_F(ActionManagerTest, ChainRunFromACallBackAdvancesOncePerFrame)
     self->stopActionByTag(13);
     frames(2);
     EXPECT_EQ(characters, 10);
+}
+
+TEST_F(ActionManagerTest, ChainsKeptForReuseTakeTurnsRunningEachOther)
+{
+    // A hop that runs itself again from its own last call-back: the running chain is refused,
+    // so a figure keeps two and runs the one that is not running.
+    RefPtr<Node> node = runningNode();
+    Node* self = node.get();
+    int hops = 0;
+    RefPtr<Sequence> chains[2];
+    std::function<void()> hop = [&] {
+        ++hops;
+        for (const RefPtr<Sequence>& chain : chains) {
+            if (!chain->getTarget()) {
+                self->runAction(chain);
+                return;
+            }
+        }
+    };
+    for (RefPtr<Sequence>& chain : chains) {
+        chain = Sequence::create({MoveBy::create(0.05f, Vec2(1, 0)), CallFunc::create([&] { hop(); })});
+    }
+    self->runAction(chains[0]);
+    {
+        quilltest::LogCapture log;
+        self->runAction(chains[0]);
+        EXPECT_TRUE(log.contains("already running"));
+    }
+    frames(30);
+    // One hop every three frames, each a fresh run of one of the two chains.
+    EXPECT_EQ(hops, 10);
+    EXPECT_EQ(node->getPosition(), Vec2(10, 0));
+    EXPECT_EQ(node->numberOfRunningActions(), 1u);
+}
+
+TEST_F(ActionManagerTest, TargetReusingAnotherTargetsStorageStartsClean)
+{
+    // The manager reuses the storage of targets whose actions ended: the next target starts
+    // unpaused unless it is not running, is stepped after the targets already there, and finds
+    // none of the earlier target's actions.
+    std::vector<std::string> order;
+    RefPtr<Node> first = runningNode();
+    RefPtr<Node> second = runningNode();
+    RefPtr<Node> sleeping = Node::create();
+    auto note = [&order](const char* name) {
+        return Sequence::create(
+            {DelayTime::create(kFrame), CallFunc::create([&order, name] { order.push_back(name); })});
+    };
+    first->runAction(note("first"));
+    second->runAction(RepeatForever::create(note("second")));
+    sleeping->runAction(note("sleeping"));
+    frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+    EXPECT_TRUE(manager()->isTargetPaused(sleeping.get()));
+    sleeping->stopAllActions();
+    frames(1);
+    EXPECT_EQ(first->numberOfRunningActions(), 0u);
+    EXPECT_FALSE(manager()->isTargetPaused(sleeping.get()));
+
+    // The first and the sleeping node's storage is spare now; the first comes back after the second.
+    order.clear();
+    RefPtr<Node> third = runningNode();
+    third->runAction(note("third"));
+    first->runAction(note("first"));
+    EXPECT_FALSE(manager()->isTargetPaused(third.get()));
+    EXPECT_FALSE(manager()->isTargetPaused(first.get()));
+    EXPECT_EQ(third->numberOfRunningActions(), 1u);
+    frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"second", "third", "first"}));
+    for (int round = 0; round < 20; ++round) {
+        Node* each = round % 2 ? first.get() : third.get();
+        each->runAction(note("again"));
+        each->runAction(note("again"));
+        frames(1);
+        EXPECT_EQ(each->numberOfRunningActions(), 0u);
+    }
+    EXPECT_EQ(std::count(order.begin(), order.end(), "again"), 40);
+    EXPECT_EQ(second->numberOfRunningActions(), 1u);
 }
 
 TEST_F(ActionManagerTest, CallBackMayDropItsNodesLastOwner)

@@ -317,6 +317,80 @@ TEST_F(IntervalActionsTest, CloneRunsTheSameProgramOnAnotherNode)
     EXPECT_EQ(calls, 2);
 }
 
+// A chain and the parts of it that are given new values between runs.
+struct KeptChain {
+    RefPtr<Sequence> chain;
+    DelayTime* wait = nullptr;
+    MoveBy* move = nullptr;
+    FadeTo* fade = nullptr;
+    MoveBy* eased = nullptr;
+};
+
+// Wait, a move, a fade beside a rise, two scale pulses, an eased move, a count.
+KeptChain makeKeptChain(float wait, float move, Vec2 delta, int* calls)
+{
+    KeptChain kept;
+    RefPtr<DelayTime> delay = DelayTime::create(wait);
+    RefPtr<MoveBy> moveBy = MoveBy::create(move, delta);
+    RefPtr<FadeTo> fade = FadeTo::create(move, 40);
+    RefPtr<MoveBy> eased = MoveBy::create(move, delta);
+    kept.chain = Sequence::create(
+        {delay, moveBy, Spawn::create({fade, MoveBy::create(0.1f, Vec2(0, 10))}),
+         Repeat::create(Sequence::create({ScaleBy::create(0.05f, 2), ScaleBy::create(0.05f, 0.5f)}), 2),
+         EaseIn::create(eased, 2), CallFunc::create([calls] { ++*calls; })});
+    kept.wait = delay.get();
+    kept.move = moveBy.get();
+    kept.fade = fade.get();
+    kept.eased = eased.get();
+    return kept;
+}
+
+TEST_F(IntervalActionsTest, KeptChainRunsAgainLikeANewOne)
+{
+    // A pooled label or a hopping figure keeps its chain and runs it again, after it ended or
+    // after it was stopped half-way, with new lengths and values for some of its parts.
+    for (bool stoppedHalfWay : {false, true}) {
+        SCOPED_TRACE(stoppedHalfWay ? "stopped half-way" : "ran to its end");
+        int keptCalls = 0;
+        int freshCalls = 0;
+        KeptChain kept = makeKeptChain(0.1f, 0.2f, Vec2(5, 0), &keptCalls);
+        RefPtr<Node> node = runningNode();
+        node->runAction(kept.chain);
+        frames(stoppedHalfWay ? 20 : 90);
+        if (stoppedHalfWay) {
+            node->stopAllActions();
+        }
+        ASSERT_EQ(kept.chain->getTarget(), nullptr);
+        EXPECT_EQ(keptCalls, stoppedHalfWay ? 0 : 1);
+
+        // New lengths and values, then side by side with a chain built with them.
+        ASSERT_TRUE(kept.wait->init(0.35f));
+        ASSERT_TRUE(kept.move->init(0.3f, Vec2(-7, 3)));
+        ASSERT_TRUE(kept.fade->init(0.3f, 40));
+        ASSERT_TRUE(kept.eased->init(0.3f, Vec2(-7, 3)));
+        KeptChain fresh = makeKeptChain(0.35f, 0.3f, Vec2(-7, 3), &freshCalls);
+        RefPtr<Node> other = runningNode();
+        for (Node* each : {node.get(), other.get()}) {
+            each->setPosition(Vec2(1, 2));
+            each->setOpacity(255);
+            each->setScale(1);
+        }
+        keptCalls = 0;
+        node->runAction(kept.chain);
+        other->runAction(fresh.chain);
+        EXPECT_FLOAT_EQ(kept.chain->getDuration(), fresh.chain->getDuration());
+        for (int frame = 0; frame < 90; ++frame) {
+            frames(1);
+            ASSERT_EQ(node->getPosition(), other->getPosition()) << "frame " << frame;
+            ASSERT_EQ(node->getOpacity(), other->getOpacity()) << "frame " << frame;
+            ASSERT_EQ(node->getScale(), other->getScale()) << "frame " << frame;
+            ASSERT_EQ(keptCalls, freshCalls) << "frame " << frame;
+        }
+        EXPECT_EQ(keptCalls, 1);
+        EXPECT_EQ(node->getPosition(), Vec2(1 - 14, 2 + 6 + 10));
+    }
+}
+
 TEST_F(IntervalActionsTest, FactoriesRefuseWhatCannotRun)
 {
     struct Case {
