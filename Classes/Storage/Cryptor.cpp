@@ -134,9 +134,11 @@ void Cryptor::prepare()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        // The library registers its own clean-up when it initialises; registered after it, the
-        // gate closes before that clean-up runs (exit handlers run in reverse order).
-        OPENSSL_init_crypto(0, nullptr);
+        // The library is told not to clean up at exit: the saving thread may still be ciphering
+        // then (its wait at exit is bounded), and the library's clean-up frees the locks that a
+        // cipher in progress takes. The process's end frees its memory anyway. The gate still
+        // stops new uses once the program exits.
+        OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
         std::atexit(closeGateAtExit);
     });
 }
