@@ -165,6 +165,52 @@ TEST_F(ExpEconomyTest, FramesCreditTheOnlineSpeedAndALongGapInOneStep)
     EXPECT_NEAR(user()->getLastCalculateTime(), nowMs(), 1e-3);
 }
 
+// A gap without frames while the app stays open (the device slept) is credited in its first frame
+// at the speed the taps had raised, however long it was; only then do the taps decay, by as many
+// steps as whole intervals fit into the gap, so the next frame already earns the lower speed.
+TEST_F(ExpEconomyTest, AGapWithoutFramesEarnsTheTappedSpeedAndTheTapsDecayAfterIt)
+{
+    struct Case {
+        double gapSeconds;
+        int tapsLeft;
+        double bonusLeft;
+    };
+    // Ten taps: a bonus of 5 × 0.5 + 5 × 1.0 = 7.5, one step back every 250 ms after the last tap.
+    const Case cases[] = {{0.2, 10, 7.5}, {1.0, 7, 4.5}, {3600, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gapSeconds);
+        startWithParty();
+        for (int i = 0; i < 10; ++i) {
+            manager()->handleUserTap();
+        }
+        ASSERT_DOUBLE_EQ(user()->getExpSpeedOnline(), 7.1 + 7.5);
+        m_observer.clear();
+        double before = user()->getEXP();
+        double from = user()->getLastCalculateTime();
+        jumpFrame(c.gapSeconds);
+        EXPECT_NEAR(user()->getEXP() - before, (7.1 + 7.5) * (nowMs() - from) / 1000, 1e-6);
+        EXPECT_EQ(manager()->getTapCount(), c.tapsLeft);
+        EXPECT_DOUBLE_EQ(user()->getExpSpeedOnline(), 7.1 + c.bonusLeft);
+        // The EXP is announced before the speed comes down, one speed event per step.
+        std::vector<std::string> heard;
+        for (const std::string& line : m_observer.events) {
+            if (line.rfind("EXP", 0) == 0 || line.rfind("Speed", 0) == 0) {
+                heard.push_back(line.substr(0, line.find(' ')));
+            }
+        }
+        std::vector<std::string> expected{"EXP"};
+        expected.insert(expected.end(), static_cast<std::size_t>(10 - c.tapsLeft), "Speed");
+        EXPECT_EQ(heard, expected);
+
+        before = user()->getEXP();
+        from = user()->getLastCalculateTime();
+        frames(1, 1.0f / 60);
+        EXPECT_NEAR(user()->getEXP() - before, (7.1 + c.bonusLeft) * (nowMs() - from) / 1000, 1e-9);
+        // The next case starts from no taps.
+        manager()->resetGame();
+    }
+}
+
 TEST_F(ExpEconomyTest, ClosedAppEarnsTheOfflineSpeed)
 {
     startWithParty();
