@@ -101,6 +101,7 @@ int main()
     std::printf("soak_rss_slope_after_warmup_mib_per_day: %.2f\n", slopePerHour(afterWarmup) * 24);
     std::printf("soak_rss_flat_after_warmup: %s\n", growth < kFlatGrowthMiB ? "yes" : "no");
     std::printf("soak_rss_flat_bound_mib: %.1f\n", kFlatGrowthMiB);
+    std::printf("soak_peak_rss_over_the_hours_mib: %.1f\n", figures.peakRssOverHoursMiB);
     std::printf("soak_peak_rss_mib: %.1f\n", figures.peakRssMiB);
     std::printf("soak_peak_rss_goal_mib: 200\n");
 

@@ -214,6 +214,7 @@ bool play(const Options& options, Figures& figures, std::string& error, engine::
             if (std::optional<std::uintmax_t> bytes = fileBytes(savePath)) {
                 figures.saveBytes.push_back(*bytes);
             }
+            figures.peakRssOverHoursMiB = statusMiB("VmHWM:");
         }
     }
     figures.reachedGameOver = gameOverShowing();

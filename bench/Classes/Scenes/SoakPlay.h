@@ -43,6 +43,8 @@ struct Figures {
     // the launch, before the first hour.
     std::vector<double> rssMiB;
     double rssBeforeLaunchMiB = 0;
+    // The highest resident size (VmHWM) by the end of the hours, and by the end of the run.
+    double peakRssOverHoursMiB = 0;
     double peakRssMiB = 0;
     // Size in bytes of the saved game at the end of every hour it existed, and after the closing
     // save.
