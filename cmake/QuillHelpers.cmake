@@ -27,12 +27,15 @@ function(quill_glob_sources out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# quill_add_test(NAME <exe> SOURCES <files...> LIBS <targets...> [THREADS] [STANDALONE] [LABELS <labels...>])
+# quill_add_test(NAME <exe> SOURCES <files...> LIBS <targets...> [THREADS] [STANDALONE] [LABELS <labels...>]
+#                [ENVIRONMENT <VAR=value...>])
 # One GoogleTest executable registered with CTest. THREADS marks tests that also run under TSan.
 # STANDALONE leaves out the shared test support (which links the engine): for a test that reaches
-# the game only through a shared library holding its own copy.
+# the game only through a shared library holding its own copy. ENVIRONMENT adds variables to the
+# tests' environment (ASAN_OPTIONS, say); the executable then runs as one CTest test of its name,
+# since the per-case discovery cannot carry a list of variables.
 function(quill_add_test)
-  cmake_parse_arguments(T "THREADS;STANDALONE" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "THREADS;STANDALONE" "NAME" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   if(QUILL_SANITIZE STREQUAL "fuzzer")
     return()
   endif()
@@ -48,6 +51,14 @@ function(quill_add_test)
     set_property(GLOBAL APPEND PROPERTY QUILL_THREAD_TESTS ${T_NAME})
   endif()
   set_property(GLOBAL APPEND PROPERTY QUILL_ALL_TESTS ${T_NAME})
+  if(T_ENVIRONMENT)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "QUILL_SOURCE_DIR=${CMAKE_SOURCE_DIR};${T_ENVIRONMENT}")
+    if(labels)
+      set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}")
+    endif()
+    return()
+  endif()
   set(properties ENVIRONMENT "QUILL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   if(labels)
     string(REPLACE ";" "\\;" labels "${labels}")

@@ -514,6 +514,11 @@ void SavedGameStore::forgetAll()
     bookkeeping().files.clear();
 }
 
+std::uint64_t SavedGameStore::getStartedCount()
+{
+    return bookkeeping().sequence.load();
+}
+
 std::uint64_t SavedGameStore::getFinishedCount()
 {
     std::lock_guard<std::mutex> lock(bookkeeping().mutex);

@@ -92,6 +92,8 @@ public:
     // Forgets what is known about every path (tests).
     static void forgetAll();
 
+    // Saves made so far in this process (each given a sequence), finished or not.
+    static std::uint64_t getStartedCount();
     // Saves finished so far in this process: written, failed, or dropped as out of date.
     static std::uint64_t getFinishedCount();
     // Waits until at least `count` saves have finished; false when `timeoutSeconds` ran out first.

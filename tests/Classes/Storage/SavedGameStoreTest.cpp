@@ -129,8 +129,12 @@ TEST(SavedGameStoreTest, TheFileHoldsTheLatestSaveWhateverOrderTheWritesRunIn)
 {
     TempDir dir;
     std::string path = dir.file("save.bin");
+    const std::uint64_t started = SavedGameStore::getStartedCount();
     SavedGameStore::Save older{record("older"), path, SavedGameStore::nextSequence(), 1};
     SavedGameStore::Save newer{record("newer"), path, SavedGameStore::nextSequence(), 1};
+    // A save counts as made when it takes its place in the order, before anything is written.
+    EXPECT_EQ(SavedGameStore::getStartedCount(), started + 2);
+    EXPECT_EQ(newer.sequence, SavedGameStore::getStartedCount());
     std::uint64_t finished = SavedGameStore::getFinishedCount();
     ASSERT_TRUE(SavedGameStore::write(newer));
     EXPECT_TRUE(SavedGameStore::write(older)) << "a save overtaken by a later one is not a failure";
