@@ -621,7 +621,7 @@ void Spawn::refreshDuration()
         action->refreshDuration();
         longest = std::max(longest, action->getDuration());
     }
-    m_duration = lengthOrZero(longest);
+    m_duration = lengthOrZero(static_cast<double>(longest));
 }
 
 RefPtr<Action> Spawn::clone() const
