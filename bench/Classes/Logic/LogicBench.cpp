@@ -5,6 +5,9 @@
 // allocations of frames in which no enemy, coin or item changes (global operator new is replaced by a
 // counting one). Prints `name: value` lines; times are medians of several rounds.
 #include "BenchSmoke.h"
+// This benchmark counts its heap allocations: the counting operator new is defined here.
+#define QUILLTEST_COUNTING_ALLOCATOR
+#include "CountingAllocator.h"
 #include "Logic/GameLogicManager.h"
 #include "Logic/ModelManager.h"
 #include "Logic/UserDataModel.h"
@@ -25,41 +28,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-// ---- Counting allocator -------------------------------------------------------------------------
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept
-{
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
 
 namespace {
 
@@ -277,9 +245,9 @@ int main()
     for (int i = 0; i < bench::count(60 * 600, 60); ++i) {
         tick();
         long long changesBefore = counter.changes;
-        long long allocationsBefore = g_allocations.load();
+        long long allocationsBefore = quilltest::heapAllocations();
         frame();
-        long long allocations = g_allocations.load() - allocationsBefore;
+        long long allocations = quilltest::heapAllocations() - allocationsBefore;
         if (counter.changes == changesBefore) {
             ++quietFrames;
             quietAllocations += allocations;

@@ -8,6 +8,9 @@
 // Prints `name: value` lines. Exits 1 when the frame drew nothing or the cast is incomplete, so a
 // fast figure cannot come from an empty scene. QUILL_BENCH_SMOKE=1 runs a few frames only.
 #include "CastScene.h"
+// This benchmark counts its heap allocations: the counting operator new is defined here.
+#define QUILLTEST_COUNTING_ALLOCATOR
+#include "CountingAllocator.h"
 #include "Scenes/GameScreensReset.h"
 #include "engine/base/Random.h"
 #include "engine/draw/BatchRenderer.h"
@@ -29,41 +32,6 @@
 #ifndef QUILL_ASSETS_DIR
 #error "QUILL_ASSETS_DIR must name the built resources folder"
 #endif
-
-// ---- Counting allocator -------------------------------------------------------------------------
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept
-{
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
 
 namespace {
 
@@ -182,11 +150,11 @@ int main()
     inFlight.reserve(static_cast<std::size_t>(measuredFrames));
     std::size_t commands = 0;
     for (int i = 0; i < measuredFrames; ++i) {
-        const long long before = g_allocations.load(std::memory_order_relaxed);
+        const long long before = quilltest::heapAllocations();
         const Steady::time_point start = Steady::now();
         runFrame();
         const Steady::time_point end = Steady::now();
-        allocations.push_back(g_allocations.load(std::memory_order_relaxed) - before);
+        allocations.push_back(quilltest::heapAllocations() - before);
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
         commands += batch.getCommands().size();
         inFlight.push_back(visibleLabels(cast));

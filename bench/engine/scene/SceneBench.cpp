@@ -3,6 +3,9 @@
 // layer. Prints `name: value` lines (nanoseconds), and the heap allocations of steady scheduler
 // frames (global operator new is replaced by a counting one) beside the updates those frames ran.
 #include "BenchSmoke.h"
+// This benchmark counts its heap allocations: the counting operator new is defined here.
+#define QUILLTEST_COUNTING_ALLOCATOR
+#include "CountingAllocator.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Renderer.h"
@@ -17,41 +20,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-// ---- Counting allocator -------------------------------------------------------------------------
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept
-{
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
 
 namespace {
 
@@ -162,11 +130,11 @@ int main()
     constexpr int kCountedFrames = 600;
     const long callsBefore = calls;
     const long updatesBefore = updates;
-    const long long allocationsBefore = g_allocations.load();
+    const long long allocationsBefore = quilltest::heapAllocations();
     for (int f = 0; f < kCountedFrames; ++f) {
         director->mainLoop(1.0f / 60);
     }
-    const long long steadyAllocations = g_allocations.load() - allocationsBefore;
+    const long long steadyAllocations = quilltest::heapAllocations() - allocationsBefore;
     // All the allocations of the counted frames, not an average that could round a few down to 0.
     std::printf("scheduler_steady_frame_allocations: %lld\n", steadyAllocations);
     std::printf("scheduler_steady_frames: %d\n", kCountedFrames);
