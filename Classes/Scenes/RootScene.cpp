@@ -439,6 +439,16 @@ void RootScene::gameLogicDidChangeEXPIncreaseSpeed(double speed)
     }
 }
 
+// A revival during the catch-up after time away comes without a speed event: without this the HUD
+// would go on showing the 0 EXP/sec of the death until the next tap.
+void RootScene::gameLogicDidChangeAliveStatus(bool alive)
+{
+    UserDataModel* user = GameLogicManager::sharedManager()->getUserData();
+    if (m_hud && user) {
+        m_hud->updateExpPerSec(alive ? user->getExpSpeedOnline() : 0.0);
+    }
+}
+
 void RootScene::gameLogicDidChangeCoin(std::int64_t coin, std::int64_t change)
 {
     if (m_hud) {

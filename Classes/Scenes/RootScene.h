@@ -89,6 +89,7 @@ public:
 
     void gameLogicDidChangeEXP(double exp) override;
     void gameLogicDidChangeEXPIncreaseSpeed(double speed) override;
+    void gameLogicDidChangeAliveStatus(bool alive) override;
     void gameLogicDidChangeCoin(std::int64_t coin, std::int64_t change) override;
     void gameLogicDidChangeCountDown(int seconds) override;
     void gameLogicDidEndGameTime() override;

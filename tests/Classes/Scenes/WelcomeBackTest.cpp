@@ -166,6 +166,9 @@ TEST_F(WelcomeBackTest, AwayWhileWipedOutSaysThePartyRevivedOrStaysSilentWhenNot
     EXPECT_TRUE(user()->getIsAlive());
     EXPECT_NE(boxText(root).find("るすのあいだ　25ふん"), std::string::npos) << boxText(root);
     EXPECT_NE(boxText(root).find("\nパーティは　ふっかつした！"), std::string::npos) << boxText(root);
+    // The HUD has left the 0 EXP/sec of the death behind.
+    EXPECT_NE(screen().findByText("0.1 EXP/sec"), nullptr);
+    EXPECT_EQ(screen().findByText("0 EXP/sec"), nullptr);
 }
 
 TEST_F(WelcomeBackTest, ThePreferenceTurnsItOff)
