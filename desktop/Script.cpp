@@ -153,6 +153,12 @@ public:
             rest = rest.substr(0, hash);
         }
         std::vector<std::string_view> words = splitWords(rest);
+        if (word == "repeat") {
+            return openRepeat(words, out, error);
+        }
+        if (word == "end") {
+            return closeRepeat(words, out, error);
+        }
         if (word == "screenshot") {
             if (words.size() != 1) {
                 return fail("screenshot takes one file name (FILE.png), given " +
@@ -266,7 +272,78 @@ public:
         return true;
     }
 
+    // False with the message in `error` when a repeat block is still open at the end of the file.
+    bool finish(std::string& error)
+    {
+        if (m_repeats.empty()) {
+            return true;
+        }
+        m_number = m_repeats.back().line;
+        return fail("repeat without its end", error);
+    }
+
 private:
+    // An open `repeat N` block: where its commands begin in the output and how often they run.
+    struct OpenRepeat {
+        std::size_t firstCommand;
+        long count;
+        int line;
+        bool inBackground;
+    };
+
+    bool openRepeat(const std::vector<std::string_view>& words, const std::vector<ScriptCommand>& out,
+                    std::string& error)
+    {
+        if (words.size() != 1) {
+            return fail("repeat takes COUNT, given " + std::to_string(words.size()) +
+                            (words.size() == 1 ? " value" : " values"),
+                        error);
+        }
+        std::optional<double> count = parseNumber(words[0]);
+        if (!count || *count != std::floor(*count)) {
+            return fail("repeat: " + quoted(words[0]) + " is not a whole number", error);
+        }
+        if (!checkRange("repeat", "counts", *count, 1, kScriptMaxRepeat, error)) {
+            return false;
+        }
+        m_repeats.push_back({out.size(), static_cast<long>(*count), m_number, m_inBackground});
+        return true;
+    }
+
+    // The block's commands are copied in place as often as asked: the runner never sees a repeat.
+    bool closeRepeat(const std::vector<std::string_view>& words, std::vector<ScriptCommand>& out,
+                     std::string& error)
+    {
+        if (!words.empty()) {
+            return fail("end takes nothing", error);
+        }
+        if (m_repeats.empty()) {
+            return fail("end without a repeat", error);
+        }
+        const OpenRepeat block = m_repeats.back();
+        m_repeats.pop_back();
+        if (block.inBackground != m_inBackground) {
+            return fail("the repeat of line " + std::to_string(block.line) +
+                            " must end where it began: in the foreground or in the background",
+                        error);
+        }
+        const std::size_t size = out.size() - block.firstCommand;
+        if (static_cast<double>(out.size()) +
+                static_cast<double>(size) * static_cast<double>(block.count - 1) >
+            kScriptMaxCommands) {
+            return fail("the repeat of line " + std::to_string(block.line) + " makes more than " +
+                            number(kScriptMaxCommands) + " commands",
+                        error);
+        }
+        out.reserve(out.size() + size * static_cast<std::size_t>(block.count - 1));
+        for (long copy = 1; copy < block.count; ++copy) {
+            for (std::size_t i = 0; i < size; ++i) {
+                out.push_back(out[block.firstCommand + i]);
+            }
+        }
+        return true;
+    }
+
     bool fail(const std::string& message, std::string& error) const
     {
         error = m_fileName + ":" + std::to_string(m_number) + ": " + message;
@@ -294,6 +371,7 @@ private:
     int m_number = 0;
     bool m_inBackground = false;
     int m_backgroundLine = 0;
+    std::vector<OpenRepeat> m_repeats;
 };
 
 } // namespace
@@ -319,6 +397,9 @@ std::optional<Script> parseScript(std::string_view source, const std::string& fi
             return std::nullopt;
         }
         start = end + 1;
+    }
+    if (!parser.finish(error)) {
+        return std::nullopt;
     }
     return script;
 }

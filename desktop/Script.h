@@ -13,6 +13,7 @@
 //   screenshot FILE.png           the picture of the scene as it is now
 //   expect-text TEXT              some visible label's text contains TEXT (else the run fails)
 //   quit                          the run ends here
+//   repeat COUNT ... end          the lines between run COUNT times (blocks may nest)
 //
 // `#` starts a comment (except in expect-text's TEXT, which is the rest of the line after one
 // space, verbatim, with `\n` standing for a line break); blank lines are skipped.
@@ -72,5 +73,7 @@ long scriptFrames(double seconds);
 inline constexpr double kScriptMaxWaitSeconds = 1'000'000;      // eleven days of frames
 inline constexpr double kScriptMaxClockSeconds = 3'200'000'000; // a hundred years
 inline constexpr double kScriptMaxCoordinate = 100'000;
+inline constexpr double kScriptMaxRepeat = 100'000;
+inline constexpr double kScriptMaxCommands = 1'000'000;
 
 } // namespace host

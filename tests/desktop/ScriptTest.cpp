@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -180,6 +181,45 @@ TEST(ScriptParser, FingersAndTripsAwayFollowWhereTheAppIs)
         EXPECT_EQ(error, std::string("demo.txt:2: ") +
                              std::string(finger).substr(0, std::string(finger).find(' ')) +
                              ": the app is in the background (since line 1); no finger reaches it");
+    }
+}
+
+TEST(ScriptParser, RepeatBlocksRunTheirLinesThatOftenAndNest)
+{
+    std::string error;
+    std::optional<host::Script> script =
+        parse("wait 1\nrepeat 3\n  tap 1 2\n  repeat 2\n    wait 0.5\n  end\nend\nquit\n", error);
+    ASSERT_TRUE(script) << error;
+    std::vector<ScriptOp> ops;
+    std::vector<int> lines;
+    for (const ScriptCommand& command : script->commands) {
+        ops.push_back(command.op);
+        lines.push_back(command.line);
+    }
+    using O = ScriptOp;
+    EXPECT_EQ(ops, (std::vector<O>{O::Wait, O::Tap, O::Wait, O::Wait, O::Tap, O::Wait, O::Wait, O::Tap,
+                                   O::Wait, O::Wait, O::Quit}));
+    // Every copy keeps the line it was written on, for the messages of a failed expect-text.
+    EXPECT_EQ(lines, (std::vector<int>{1, 3, 5, 5, 3, 5, 5, 3, 5, 5, 8}));
+    ASSERT_TRUE(parse("repeat 1\nbackground\nclock +60\nforeground\nend\n", error)) << error;
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"repeat\nend", "demo.txt:1: repeat takes COUNT, given 0 values"},
+        {"repeat 2 3\nend", "demo.txt:1: repeat takes COUNT, given 2 values"},
+        {"repeat 1.5\nend", "demo.txt:1: repeat: \"1.5\" is not a whole number"},
+        {"repeat 0\nend", "demo.txt:1: repeat: counts go from 1 to 100000, not 0"},
+        {"wait 1\nrepeat 2\nwait 1\n", "demo.txt:2: repeat without its end"},
+        {"end", "demo.txt:1: end without a repeat"},
+        {"repeat 2\nend now", "demo.txt:2: end takes nothing"},
+        {"repeat 2\nbackground\nend",
+         "demo.txt:3: the repeat of line 1 must end where it began: in the foreground or in the background"},
+        {"repeat 100000\nrepeat 100\nwait 1\nend\nend",
+         "demo.txt:5: the repeat of line 1 makes more than 1000000 commands"},
+    };
+    for (const auto& [text, message] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(parse(text, error));
+        EXPECT_EQ(error, message);
     }
 }
 
