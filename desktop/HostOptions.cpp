@@ -42,7 +42,7 @@ const char* hostUsage()
 {
     return "usage: quillstone77 [--size WxH] [--assets DIR] [--data-dir DIR] [--frames N] "
            "[--screenshot FILE.png] [--script FILE] [--clock-speed X] [--clock-start SECONDS] [--seed N] "
-           "[--headless] [--store accept|cancel|ask] [--help]\n";
+           "[--headless] [--store accept|cancel|ask] [--draw-every N] [--help]\n";
 }
 
 const char* hostHelp()
@@ -68,6 +68,8 @@ const char* hostHelp()
            "  --headless           no window: EGL on Mesa's surfaceless platform, offscreen\n"
            "  --store ANSWER       how the simulated store answers a purchase: accept, cancel or\n"
            "                       ask (in the window; the default there, headless runs accept)\n"
+           "  --draw-every N       a headless script run draws only every Nth frame and the frames\n"
+           "                       it takes pictures of (the game still runs every frame); 1 by default\n"
            "  --help               print this and exit\n"
            "\n"
            "A script run, or one given --clock-speed, --clock-start or --seed, reads the host's own\n"
@@ -115,6 +117,14 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& argu
             }
             if (!parseCount(text, 100'000'000, options.frames)) {
                 error = "--frames wants a whole number of at least 1, not \"" + text + "\"";
+                return std::nullopt;
+            }
+        } else if (argument == "--draw-every") {
+            if (!value(text)) {
+                return std::nullopt;
+            }
+            if (!parseCount(text, 1000, options.drawEvery)) {
+                error = "--draw-every wants a whole number from 1 to 1000, not \"" + text + "\"";
                 return std::nullopt;
             }
         } else if (argument == "--screenshot") {
@@ -193,6 +203,10 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& argu
     }
     if (!options.script.empty() && (options.frames != 0 || !options.screenshot.empty())) {
         error = "--script runs until its end or quit and takes its own pictures: no --frames or --screenshot";
+        return std::nullopt;
+    }
+    if (options.drawEvery != 1 && (options.script.empty() || !options.headless)) {
+        error = "--draw-every is for headless script runs (--headless --script FILE)";
         return std::nullopt;
     }
     if (options.store.empty()) {

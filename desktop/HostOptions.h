@@ -2,7 +2,7 @@
 //
 //   quillstone77 [--size WxH] [--assets DIR] [--data-dir DIR] [--frames N] [--screenshot FILE.png]
 //                [--script FILE] [--clock-speed X] [--clock-start SECONDS] [--seed N] [--headless]
-//                [--store accept|cancel|ask]
+//                [--store accept|cancel|ask] [--draw-every N]
 //
 //   --size WxH         window (frame) size in pixels, portrait by default: 640x960
 //   --assets DIR       folder holding the game's built assets (the resource root)
@@ -18,6 +18,8 @@
 //                      framebuffer, N frames (60 by default) of exactly 1/60 s each
 //   --store ANSWER     how the simulated store answers a purchase: accept, cancel, or ask in
 //                      the window (the default with a window; headless runs accept)
+//   --draw-every N     a headless script run draws only every Nth frame (and every picture it
+//                      takes); the game runs every frame all the same. 1 by default
 //
 // A script run, and any run given one of the three clock and seed flags, reads a clock of the
 // host's own that only frames and the script move, and starts from a fixed clock and seed
@@ -48,6 +50,8 @@ struct HostOptions {
     bool help = false;
     // "accept", "cancel" or "ask".
     std::string store;
+    // Headless script runs: draw one frame in this many.
+    long drawEvery = 1;
 
     static constexpr long kDefaultHeadlessFrames = 60;
     // 14 November 2023, 22:13:20 UTC.

@@ -10,6 +10,7 @@
 #include "engine/text/LabelTTF.h"
 
 #include <GLES2/gl2.h>
+#include <algorithm>
 #include <cstdio>
 
 namespace host {
@@ -195,14 +196,21 @@ private:
 
 class OffscreenStage : public ScriptStage {
 public:
-    OffscreenStage(engine::OffscreenContext& context, int width, int height)
-        : m_context(context), m_width(width), m_height(height)
+    OffscreenStage(engine::OffscreenContext& context, int width, int height, long drawEvery)
+        : m_context(context), m_width(width), m_height(height), m_drawEvery(std::max(drawEvery, 1L))
     {
     }
 
     Step frame(float dt) override
     {
         m_context.makeCurrent();
+        // Frames that are not drawn still run the game, the actions and the touches in full; a
+        // picture draws its own frame, so what it shows does not depend on the setting.
+        if (++m_framesRun % m_drawEvery != 0) {
+            advanceClockForFrame(dt);
+            engine::Director::getInstance()->mainLoop(dt);
+            return Step::Done;
+        }
         if (!runFrame(m_renderer, dt, m_width, m_height)) {
             return Step::Failed;
         }
@@ -228,6 +236,8 @@ private:
     engine::GLRenderer m_renderer;
     int m_width;
     int m_height;
+    long m_drawEvery;
+    long m_framesRun = 0;
 };
 
 } // namespace
@@ -247,7 +257,7 @@ std::vector<std::string> visibleLabelTexts()
 int runScriptOffscreen(const Script& script, engine::OffscreenContext& context, const HostOptions& options,
                        engine::Application& app)
 {
-    OffscreenStage stage(context, options.width, options.height);
+    OffscreenStage stage(context, options.width, options.height, options.drawEvery);
     return runScript(script, stage, app);
 }
 

@@ -71,6 +71,11 @@ TEST(HeadlessScript, TheSameScriptGivesTheSamePicture)
     std::string a = quilltest::readFile(first.file("shot.png"));
     EXPECT_FALSE(a.empty());
     EXPECT_TRUE(a == quilltest::readFile(second.file("shot.png")));
+    // Drawing only some of the frames changes nothing the game does nor the picture it takes.
+    quilltest::TempDir sparse;
+    quilltest::writeFile(sparse.file("walk.txt"), script);
+    ASSERT_EQ(runIn(sparse, "--headless --draw-every 7 --script walk.txt").status, 0);
+    EXPECT_TRUE(a == quilltest::readFile(sparse.file("shot.png")));
 }
 
 TEST(HeadlessScript, ExpectTextPassesOnTheLabelsShownAndFailsWithTheLine)
@@ -122,8 +127,9 @@ TEST(HeadlessScript, HelpNamesEveryFlagAndBadFlagsFail)
     quilltest::TempDir dir;
     Outcome help = runIn(dir, "--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* flag : {"--size", "--assets", "--data-dir", "--frames", "--screenshot", "--script",
-                             "--clock-speed", "--clock-start", "--seed", "--headless", "--store", "--help"}) {
+    for (const char* flag :
+         {"--size", "--assets", "--data-dir", "--frames", "--screenshot", "--script", "--clock-speed",
+          "--clock-start", "--seed", "--headless", "--store", "--draw-every", "--help"}) {
         EXPECT_NE(help.out.find(std::string("  ") + flag + " "), std::string::npos) << flag;
     }
     quilltest::writeFile(dir.file("walk.txt"), "wait 1\n");
@@ -135,7 +141,9 @@ TEST(HeadlessScript, HelpNamesEveryFlagAndBadFlagsFail)
                                "--data-dir",
                                "--script",
                                "--script walk.txt --frames 3",
-                               "--script walk.txt --screenshot a.png"};
+                               "--script walk.txt --screenshot a.png",
+                               "--script walk.txt --draw-every 0",
+                               "--frames 3 --draw-every 2"};
     for (const char* arguments : bad) {
         SCOPED_TRACE(arguments);
         EXPECT_EQ(runIn(dir, std::string("--headless ") + arguments).status, 2);
