@@ -144,19 +144,23 @@ bool SettingLayer::init()
     const float ad = CommonFunction::getAdHeight();
     const float tab = GlobalParam::sharedInstance()->getTabHeight();
     const float hud = GlobalParam::sharedInstance()->getHUDHeight();
-    menu->setPosition(
-        engine::Vec2(m_centre.x, ad + tab + (m_visibleSize.height - tab - hud - 2 * ad) * 0.5f));
 
-    // On a small screen the column shrinks, with its spacing, to fit between the HUD and the tabs.
+    // The column and the row of choices under it fit between the HUD and the tabs: on a small
+    // screen, or a phone's screen with the tabs in, they shrink together with their spacing.
     const float column = items.front()->getBoundingBox().getMaxY() - items.back()->getBoundingBox().getMinY();
+    const float choices = kPadding + kChoiceHeight;
     const float room = m_visibleSize.height - 2 * ad - hud - tab - 20;
-    if (column > room && column > 0) {
-        const float factor = room / column;
+    float factor = 1;
+    if (column + choices > room && column + choices > 0) {
+        factor = room / (column + choices);
         for (const auto& item : items) {
             item->setScale(factor);
         }
         menu->alignItemsVerticallyWithPadding(kPadding * factor);
     }
+    // Both share the middle of that room; the column stands half the choices' height above it.
+    menu->setPosition(engine::Vec2(m_centre.x, ad + tab + (m_visibleSize.height - tab - hud - 2 * ad) * 0.5f +
+                                                   choices * factor * 0.5f));
     addChild(menu, kMenuTag, kMenuTag);
     m_menu = menu.get();
     return initChoices(items.front()->getBoundingBox().size.width, items.back()->getScale(),

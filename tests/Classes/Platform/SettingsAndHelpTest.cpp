@@ -4,9 +4,11 @@
 #include "Logic/GameLogicManager.h"
 #include "Menus/TableViewLayer.h"
 #include "Platform/CommonFunction.h"
+#include "Platform/GlobalParam.h"
 #include "Platform/HelpLayer.h"
 #include "Platform/NumberFormatter.h"
 #include "Platform/SettingLayer.h"
+#include "Platform/VisibleRect.h"
 #include "Scenes/BeginGameScene.h"
 #include "ScreenHarness.h"
 #include "Storage/PrivateUserDefault.h"
@@ -116,6 +118,34 @@ TEST_F(SettingsTest, OnASmallScreenTheButtonsShrinkWithTheirSpacing)
     // The column fits the room between the heads-up display and the tabs.
     const float column = items.front()->getBoundingBox().getMaxY() - items.back()->getBoundingBox().getMinY();
     EXPECT_LE(column, 350.0f - 1);
+}
+
+TEST_F(SettingsTest, EveryButtonAndChoiceLiesBetweenTheTabsAndTheHeadsUpDisplay)
+{
+    for (float pixelsHigh : {960.0f, 700.0f}) {
+        SCOPED_TRACE(pixelsHigh);
+        quilltest::ScreenOptions options;
+        options.pixelsHigh = static_cast<int>(pixelsHigh);
+        quilltest::ScreenHarness sized(options);
+        engine::RefPtr<SettingLayer> settings = SettingLayer::create();
+        ASSERT_NE(settings, nullptr);
+        const float height = VisibleRect::getVisibleRect().size.height;
+        const float ad = CommonFunction::getAdHeight();
+        const float bottom = ad + GlobalParam::sharedInstance()->getTabHeight();
+        const float top = height - ad - GlobalParam::sharedInstance()->getHUDHeight();
+        int checked = 0;
+        for (int tag : {SettingLayer::kMenuTag, SettingLayer::kChoicesTag}) {
+            engine::Node* row = settings->getChildByTag(tag);
+            ASSERT_NE(row, nullptr) << tag;
+            for (const auto& item : row->getChildren()) {
+                const engine::Rect box = item->getBoundingBox();
+                EXPECT_GE(row->getPositionY() + box.getMinY(), bottom) << "tag " << tag;
+                EXPECT_LE(row->getPositionY() + box.getMaxY(), top) << "tag " << tag;
+                ++checked;
+            }
+        }
+        EXPECT_EQ(checked, 7);
+    }
 }
 
 TEST_F(SettingsTest, RankingAndTheMakersAppsCallTheShell)
