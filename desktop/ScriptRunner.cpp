@@ -21,7 +21,8 @@ constexpr int kScriptFinger = 1;
 
 void collectLabels(const engine::Node* node, std::vector<std::string>& out)
 {
-    if (!node || !node->isVisible()) {
+    // A list menu that is closed keeps its rows at scale 0: nothing of it is seen.
+    if (!node || !node->isVisible() || node->getScaleX() == 0 || node->getScaleY() == 0) {
         return;
     }
     if (const auto* label = dynamic_cast<const engine::LabelTTF*>(node)) {

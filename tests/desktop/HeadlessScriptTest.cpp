@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "engine/draw/Image.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -98,6 +99,24 @@ TEST(HeadlessScript, ExpectTextPassesOnTheLabelsShownAndFailsWithTheLine)
         << failing.err;
     EXPECT_NE(failing.err.find("これは とある せかいの"), std::string::npos) << failing.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("never.png")));
+}
+
+TEST(HeadlessScript, ExpectTextDoesNotSeeTheRowsOfAClosedList)
+{
+    quilltest::TempDir dir;
+    // A player past the story: the launch opens the battlefield.
+    std::filesystem::create_directories(dir.file("data"));
+    quilltest::writeFile(dir.file("data/UserDefault.xml"),
+                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userDefaults version=\"1\">\n"
+                         "  <entry key=\"Quillstone77_SceneIndex\" type=\"int\" value=\"1\"/>\n"
+                         "</userDefaults>\n");
+    const std::string open = "wait 1\ntap 35 140\nwait 1.5\nexpect-text ねぼすけ戦士\n";
+    quilltest::writeFile(dir.file("walk.txt"), open + "tap 283 339\nwait 1.5\nexpect-text ねぼすけ戦士\n");
+    Outcome closed = runIn(dir, "--headless --data-dir data --script walk.txt");
+    EXPECT_EQ(closed.status, 1) << closed.err;
+    EXPECT_NE(closed.err.find("walk.txt:7: expect-text: no visible label contains \"ねぼすけ戦士\""),
+              std::string::npos)
+        << closed.err;
 }
 
 TEST(HeadlessScript, ABadLineStopsTheRunBeforeItsFirstFrame)
