@@ -165,6 +165,8 @@ bool HUDLayer::initFrame(double exp, double expPerSecond, long long gold, long r
 
 void HUDLayer::updateExp(double exp)
 {
+    m_shownExp = exp;
+    m_expStyle = NumberFormatter::getStyle();
     m_expLabel->setFontSize(kLargeFontSize);
     m_expSpeedLabel->setFontSize(kSmallFontSize);
     m_expLabel->setString(NumberFormatter::format(exp, ',') + " EXP");
@@ -184,6 +186,7 @@ void HUDLayer::updateExp(double exp)
 
 void HUDLayer::updateExpPerSec(double expPerSecond)
 {
+    m_shownExpPerSecond = expPerSecond;
     std::string text = NumberFormatter::formatOneDecimal(expPerSecond, ',');
     text += " EXP/sec";
     m_expSpeedLabel->setString(text);
@@ -276,6 +279,12 @@ void HUDLayer::update(float)
     }
     updateCoin(shown, 0);
     updateLevel(goldLevel());
+    // The speed changes only now and then (and the EXP not at all while the party is down): a
+    // number style chosen in the settings shows in them at once, as in the gold.
+    if (NumberFormatter::getStyle() != m_expStyle) {
+        updateExpPerSec(m_shownExpPerSecond);
+        updateExp(m_shownExp);
+    }
 }
 
 void HUDLayer::showHomeFace(bool home)

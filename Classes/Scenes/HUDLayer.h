@@ -88,6 +88,10 @@ private:
     bool m_goldFitted = false;
     long long m_fittedGold = 0;
     NumberStyle m_fittedStyle = NumberStyle::Grouped;
+    // The EXP texts as last written, so a change of number style rewrites them at once.
+    double m_shownExp = 0;
+    double m_shownExpPerSecond = 0;
+    NumberStyle m_expStyle = NumberStyle::Grouped;
     int m_fittedLevel = -1;
     float m_fittedLevelFontSize = 0;
 };

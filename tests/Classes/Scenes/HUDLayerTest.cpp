@@ -247,6 +247,22 @@ TEST_F(HUDLayerTest, TheGoldFaceFollowsAChangeOfNumberStyle)
     EXPECT_EQ(hud->getGoldLabel()->getString(), "1.23e8 G");
 }
 
+TEST_F(HUDLayerTest, TheEXPTextsFollowAChangeOfNumberStyleWithoutWaitingForTheirEvents)
+{
+    // No EXP and no speed event comes (a party that is down earns nothing): the texts change all
+    // the same in the next frame.
+    HUDLayer* hud = showHUD(123456789, 29900653638.5);
+    EXPECT_EQ(hud->getExpLabel()->getString(), "123,456,789 EXP");
+    EXPECT_EQ(hud->getExpSpeedLabel()->getString(), "29,900,653,638.5 EXP/sec");
+    NumberFormatter::setStyle(NumberStyle::JapaneseUnits);
+    screen().step();
+    EXPECT_EQ(hud->getExpLabel()->getString(), "1億2345万 EXP");
+    EXPECT_EQ(hud->getExpSpeedLabel()->getString(), "299億65万 EXP/sec");
+    NumberFormatter::setStyle(NumberStyle::Scientific);
+    screen().step();
+    EXPECT_EQ(hud->getExpSpeedLabel()->getString(), "2.99e10 EXP/sec");
+}
+
 TEST_F(HUDLayerTest, ALongGoldTextShrinksEveryFrameNoFurtherAndGrowsBack)
 {
     const long long huge = 123456789012345678LL;
