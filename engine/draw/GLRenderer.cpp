@@ -46,6 +46,39 @@ void main()
 }
 )";
 
+// Whether a command lies wholly outside the world rectangle of its target (or of its clip), so
+// that no pixel centre is inside any of its triangles. Its vertices' bounding box is enough: the
+// triangles lie within it.
+bool coversNoPixel(const DrawCommand& command, std::span<const Vertex> vertices, Size worldSize)
+{
+    if (command.vertexCount == 0) {
+        return true;
+    }
+    const Vertex* first = vertices.data() + command.firstVertex;
+    float minX = first->position.x;
+    float maxX = minX;
+    float minY = first->position.y;
+    float maxY = minY;
+    for (const Vertex* vertex = first + 1; vertex != first + command.vertexCount; ++vertex) {
+        minX = std::min(minX, vertex->position.x);
+        maxX = std::max(maxX, vertex->position.x);
+        minY = std::min(minY, vertex->position.y);
+        maxY = std::max(maxY, vertex->position.y);
+    }
+    // The same world extent as the projection (a target of no size spans one point).
+    const float width = worldSize.width > 0 ? worldSize.width : 1;
+    const float height = worldSize.height > 0 ? worldSize.height : 1;
+    if (maxX <= 0 || maxY <= 0 || minX >= width || minY >= height) {
+        return true;
+    }
+    if (command.clipped) {
+        const Rect& clip = command.clipRect;
+        return maxX <= clip.getMinX() || maxY <= clip.getMinY() || minX >= clip.getMaxX() ||
+               minY >= clip.getMaxY();
+    }
+    return false;
+}
+
 GLuint compileShader(GLenum kind, const char* source)
 {
     GLuint shader = glCreateShader(kind);
@@ -300,18 +333,28 @@ void GLRenderer::flush()
         discardCommands();
         return;
     }
+    std::span<const Vertex> vertices = getVertices();
+    // Commands that cannot reach a pixel of the target (layers parked beside the screen until
+    // they slide in) are neither drawn nor, above all, the reason to decode a picture.
+    m_drawn.assign(commands.size(), true);
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (coversNoPixel(commands[i], vertices, m_current.worldSize)) {
+            m_drawn[i] = false;
+            ++m_stats.commandsOutside;
+        }
+    }
     // Files first drawn in this frame are decoded together before the first of them is needed.
     std::vector<GLTexture*> undecoded;
-    for (const DrawCommand& command : commands) {
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const DrawCommand& command = commands[i];
         auto* texture = dynamic_cast<GLTexture*>(command.texture.get());
-        if (texture && texture->needsDecoding() &&
+        if (m_drawn[i] && texture && texture->needsDecoding() &&
             std::find(undecoded.begin(), undecoded.end(), texture) == undecoded.end()) {
             undecoded.push_back(texture);
         }
     }
     GLTexture::decodeInParallel(undecoded, [](GLTexture* texture) { texture->prepareForDrawing(); });
     m_boundTexture = 0;
-    std::span<const Vertex> vertices = getVertices();
     glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
     // A fresh store each time: the driver need not wait for the previous frame's draws.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
@@ -322,8 +365,10 @@ void GLRenderer::flush()
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
                      indices.data(), GL_STREAM_DRAW);
     }
-    for (const DrawCommand& command : commands) {
-        execute(command);
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (m_drawn[i]) {
+            execute(commands[i]);
+        }
     }
     discardCommands();
 }

@@ -5,8 +5,10 @@
 
 #include <GLES2/gl2.h>
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 namespace engine {
@@ -99,41 +101,68 @@ bool GLTexture::needsDecoding() const
 }
 
 void GLTexture::decodeInParallel(const std::vector<GLTexture*>& textures,
-                                 const std::function<void(GLTexture*)>& decoded)
+                                 const std::function<void(GLTexture*)>& decoded, std::size_t budgetBytes)
 {
+    if (textures.size() == 1) {
+        textures.front()->reloadFromFile();
+        if (decoded) {
+            decoded(textures.front());
+        }
+        return;
+    }
+    auto bytesOf = [](const GLTexture* texture) {
+        return static_cast<std::size_t>(texture->getPixelsWide()) *
+               static_cast<std::size_t>(texture->getPixelsHigh()) * 4;
+    };
+    // The largest first: the frame waits for the slowest decode, so it starts at once and the
+    // smaller ones (and their uploads) fit beside it.
+    std::vector<GLTexture*> waiting = textures;
+    std::stable_sort(waiting.begin(), waiting.end(),
+                     [&bytesOf](const GLTexture* a, const GLTexture* b) { return bytesOf(a) > bytesOf(b); });
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    std::size_t begin = 0;
-    while (begin < textures.size()) {
-        // A round: textures while they fit the budget, at least one.
-        std::size_t end = begin;
-        std::size_t bytes = 0;
-        while (end < textures.size() && end - begin < cores) {
-            const std::size_t size = static_cast<std::size_t>(textures[end]->getPixelsWide()) *
-                                     static_cast<std::size_t>(textures[end]->getPixelsHigh()) * 4;
-            if (end > begin && bytes + size > kParallelDecodeBytes) {
-                break;
-            }
-            bytes += size;
-            ++end;
+
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::vector<GLTexture*> done;
+    std::vector<std::thread> workers;
+    std::size_t next = 0;
+    std::size_t running = 0;
+    // Pixels decoded or being decoded and not yet handed back.
+    std::size_t heldBytes = 0;
+    std::unique_lock<std::mutex> lock(mutex);
+    while (next < waiting.size() || running > 0) {
+        // Start what fits: always one when nothing is held, else while the budget allows.
+        while (next < waiting.size() && running < cores &&
+               (heldBytes == 0 || heldBytes + bytesOf(waiting[next]) <= budgetBytes)) {
+            GLTexture* texture = waiting[next++];
+            heldBytes += bytesOf(texture);
+            ++running;
+            workers.emplace_back([texture, &mutex, &finished, &done] {
+                texture->reloadFromFile();
+                const std::lock_guard<std::mutex> guard(mutex);
+                done.push_back(texture);
+                finished.notify_one();
+            });
         }
-        if (end - begin == 1) {
-            textures[begin]->reloadFromFile();
-        } else {
-            std::vector<std::thread> workers;
-            for (std::size_t i = begin; i < end; ++i) {
-                GLTexture* texture = textures[i];
-                workers.emplace_back([texture] { texture->reloadFromFile(); });
-            }
-            for (std::thread& worker : workers) {
-                worker.join();
-            }
-        }
-        for (std::size_t i = begin; i < end; ++i) {
+        finished.wait(lock, [&done] { return !done.empty(); });
+        std::vector<GLTexture*> ready;
+        ready.swap(done);
+        running -= ready.size();
+        // Handed back on this thread without the lock, so the workers go on meanwhile.
+        lock.unlock();
+        for (GLTexture* texture : ready) {
             if (decoded) {
-                decoded(textures[i]);
+                decoded(texture);
             }
         }
-        begin = end;
+        lock.lock();
+        for (GLTexture* texture : ready) {
+            heldBytes -= bytesOf(texture);
+        }
+    }
+    lock.unlock();
+    for (std::thread& worker : workers) {
+        worker.join();
     }
 }
 

@@ -61,14 +61,16 @@ public:
     // not in memory).
     bool needsDecoding() const;
     // Decodes the files of these textures side by side, one thread each, so a frame that shows
-    // several new atlases waits for the slowest rather than for all in turn. At most
-    // kParallelDecodeBytes of pixels (and as many textures as the machine has cores) are decoded
-    // at once, and `decoded` runs on this thread for each texture of a round once the round is
-    // done (the renderer uploads it there, which drops its decoded copy), so the decoded copies
-    // never pile up. Each texture must appear once.
-    static constexpr std::size_t kParallelDecodeBytes = std::size_t{32} * 1024 * 1024;
+    // several new atlases waits for the slowest rather than for all in turn. The largest starts
+    // first; the others start beside it while the pixels decoded and not yet handed back stay
+    // within the budget (one texture alone may exceed it) and the machine has cores for
+    // them. `decoded` runs on this thread for each texture as soon as its decode ends (the renderer
+    // uploads it there, which drops its decoded copy), so uploads overlap the decodes still
+    // running and the decoded copies never pile up. Each texture must appear once.
+    static constexpr std::size_t kParallelDecodeBytes = std::size_t{64} * 1024 * 1024;
     static void decodeInParallel(const std::vector<GLTexture*>& textures,
-                                 const std::function<void(GLTexture*)>& decoded);
+                                 const std::function<void(GLTexture*)>& decoded,
+                                 std::size_t budgetBytes = kParallelDecodeBytes);
     // The GL name if the texture is on the GPU of the live context, else 0. Does not upload.
     unsigned getGLName() const;
     // Render targets: the GPU holds the real pixels; the memory copy is not uploaded over them.

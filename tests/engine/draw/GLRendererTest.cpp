@@ -337,28 +337,111 @@ TEST_F(GLRendering,
     EXPECT_EQ(kept->getImage().getPixel(3, 3), kGreen);
 }
 
-TEST_F(GLRendering, FilesDecodedSideBySideAreHandedBackOneByOneDecoded)
+TEST_F(GLRendering, FilesDecodedSideBySideAreEachHandedBackOnceDecodedLargestFirstWithinTheBudget)
 {
-    const Color4B colours[] = {kRed, kGreen, kBlue};
+    // Four pictures of different sizes, given smallest first.
+    const Color4B colours[] = {kRed, kGreen, kBlue, kWhite};
     std::vector<RefPtr<GLTexture>> textures;
     std::vector<GLTexture*> pointers;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         const std::string name = file("side" + std::to_string(i) + ".png");
         ASSERT_TRUE(Image(4 + i, 4, colours[i]).writePngFile(name));
         textures.push_back(GLTexture::createWithPngFile(name));
         ASSERT_TRUE(textures.back());
         pointers.push_back(textures.back().get());
     }
-    std::vector<int> order;
-    GLTexture::decodeInParallel(pointers, [&](GLTexture* texture) {
-        const int index =
-            static_cast<int>(std::find(pointers.begin(), pointers.end(), texture) - pointers.begin());
-        order.push_back(index);
-        EXPECT_EQ(texture->getMemoryBytes(), static_cast<std::size_t>((4 + index) * 4 * 4));
-        EXPECT_EQ(texture->getImage().getPixel(1, 1), colours[index]);
-    });
-    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
-    EXPECT_FALSE(textures[0]->needsDecoding());
+    auto indexOf = [&pointers](GLTexture* texture) {
+        return static_cast<int>(std::find(pointers.begin(), pointers.end(), texture) - pointers.begin());
+    };
+    struct Case {
+        const char* what;
+        std::size_t budgetBytes;
+        bool inOrder;
+    };
+    // A budget of the largest picture holds one decoded picture at a time: they come back one by
+    // one, the largest first. A large one lets all decode at once, in whatever order they end.
+    const Case cases[] = {{"one at a time", 7 * 4 * 4, true},
+                          {"all at once", GLTexture::kParallelDecodeBytes, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> order;
+        GLTexture::decodeInParallel(
+            pointers,
+            [&](GLTexture* texture) {
+                const int index = indexOf(texture);
+                order.push_back(index);
+                EXPECT_EQ(texture->getMemoryBytes(), static_cast<std::size_t>((4 + index) * 4 * 4));
+                EXPECT_EQ(texture->getImage().getPixel(1, 1), colours[index]);
+                // As the renderer does: the GPU takes the pixels and the decoded copy goes.
+                EXPECT_NE(texture->prepareForDrawing(), 0u);
+                EXPECT_EQ(texture->getMemoryBytes(), 0u);
+            },
+            c.budgetBytes);
+        if (c.inOrder) {
+            EXPECT_EQ(order, (std::vector<int>{3, 2, 1, 0}));
+        } else {
+            std::sort(order.begin(), order.end());
+            EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
+        }
+        for (GLTexture* texture : pointers) {
+            EXPECT_FALSE(texture->needsDecoding());
+            texture->forgetGLObject();
+        }
+    }
+}
+
+TEST_F(GLRendering, WhatLiesWhollyOutsideTheTargetOrItsClipIsNeitherDrawnNorDecoded)
+{
+    // A 4 × 4-point red picture from a file, its lower-left corner at `corner`; the world is
+    // 32 × 48 points. A picture that only touches an edge covers no pixel there.
+    struct Case {
+        Vec2 corner;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {Vec2(10, 20), true},    {Vec2(31, 20), true},  {Vec2(-3.5f, 20), true}, {Vec2(10, 47.5f), true},
+        {Vec2(10, -3.5f), true}, {Vec2(32, 20), false}, {Vec2(-4, 20), false},   {Vec2(10, 48), false},
+        {Vec2(10, -4), false},   {Vec2(96, 20), false}, {Vec2(-40, -60), false},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.corner.x << ", " << c.corner.y);
+        const std::string name = file("edge" + std::to_string(made++) + ".png");
+        ASSERT_TRUE(Image(8, 8, kRed).writePngFile(name));
+        RefPtr<GLTexture> texture = GLTexture::createWithPngFile(name);
+        ASSERT_TRUE(texture);
+        RefPtr<Sprite> sprite = Sprite::createWithTexture(texture);
+        sprite->setAnchorPoint(Vec2(0, 0));
+        sprite->setPosition(c.corner);
+        RefPtr<Node> root = Node::create();
+        root->addChild(sprite);
+        Image frame = drawFrame(root);
+        EXPECT_EQ(texture->needsDecoding(), !c.drawn);
+        EXPECT_EQ(texture->getUploadCount(), c.drawn ? 1u : 0u);
+        EXPECT_EQ(m_renderer->getLastFrameStats().drawCalls, c.drawn ? 1u : 0u);
+        EXPECT_EQ(m_renderer->getLastFrameStats().commandsOutside, c.drawn ? 0u : 1u);
+        // Where the picture meets the world, it shows.
+        const float x = std::clamp(c.corner.x + 2, 0.25f, 31.75f);
+        const float y = std::clamp(c.corner.y + 2, 0.25f, 47.75f);
+        EXPECT_TRUE(near(at(frame, x, y), c.drawn ? kRed : kBlack));
+    }
+
+    // Inside the world but outside the clip of its run: not decoded either.
+    ASSERT_TRUE(Image(8, 8, kGreen).writePngFile(file("clipped.png")));
+    RefPtr<GLTexture> texture = GLTexture::createWithPngFile(file("clipped.png"));
+    ASSERT_TRUE(texture);
+    RefPtr<ClipNode> clip = engine::makeRef<ClipNode>();
+    clip->setContentSize(Size(10, 6));
+    clip->setPosition(8, 12);
+    RefPtr<Sprite> hidden = Sprite::createWithTexture(texture);
+    hidden->setAnchorPoint(Vec2(0, 0));
+    hidden->setPosition(12, 0); // (20, 12)–(24, 16): right of the clip's (8, 12)–(18, 18)
+    clip->addChild(hidden);
+    RefPtr<Node> root = Node::create();
+    root->addChild(clip);
+    Image frame = drawFrame(root);
+    EXPECT_TRUE(texture->needsDecoding());
+    EXPECT_TRUE(near(at(frame, 22, 14), kBlack));
 }
 
 TEST_F(GLRendering, ARenderTargetCapturesUpsideDownAndShowsUprightFlipped)
