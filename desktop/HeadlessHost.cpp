@@ -3,6 +3,7 @@
 #include "Host.h"
 #include "ScriptRunner.h"
 #include "engine/base/Log.h"
+#include "engine/draw/DrawingSetup.h"
 #include "engine/draw/GLRenderer.h"
 #include "engine/draw/OffscreenContext.h"
 #include "engine/input/TouchDispatcher.h"
@@ -35,13 +36,9 @@ int runHeadless(const HostOptions& options, engine::Application& app, const std:
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     // Sound is still decoded and played, into SDL's silent device, unless told otherwise.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    std::unique_ptr<engine::OffscreenContext> context =
-        engine::OffscreenContext::create(options.width, options.height);
-    if (!context) {
-        return 1;
-    }
-    engine::logInfo("headless: %dx%d on %s", options.width, options.height,
-                    context->getRendererName().c_str());
+    // The game launches before the GL context is made: nothing up to the first frame needs GL,
+    // and starting Mesa's software rasteriser takes about as long as decoding a large atlas, so
+    // the pictures the first frame shows decode meanwhile.
     if (!prepareEngine(options, defaultAssetsDir)) {
         shutDownEngine();
         return 1;
@@ -51,6 +48,15 @@ int runHeadless(const HostOptions& options, engine::Application& app, const std:
         shutDownEngine();
         return 1;
     }
+    engine::Drawing::decodeAheadWhatTheSceneShows();
+    std::unique_ptr<engine::OffscreenContext> context =
+        engine::OffscreenContext::create(options.width, options.height);
+    if (!context) {
+        shutDownEngine();
+        return 1;
+    }
+    engine::logInfo("headless: %dx%d on %s", options.width, options.height,
+                    context->getRendererName().c_str());
     int status = 0;
     if (script) {
         status = runScriptOffscreen(*script, *context, options, app);

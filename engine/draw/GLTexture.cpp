@@ -21,6 +21,7 @@ GLTexture::GLTexture(Image image, bool premultiplied)
 
 GLTexture::~GLTexture()
 {
+    finishDecodeAhead();
     if (m_name != 0 && m_generation == GLContext::currentGeneration()) {
         glDeleteTextures(1, &m_name);
     }
@@ -94,8 +95,31 @@ bool GLTexture::reloadFromFile() const
     return true;
 }
 
+void GLTexture::finishDecodeAhead() const
+{
+    if (m_decodeAhead.valid()) {
+        m_decodeAhead.get();
+    }
+}
+
+void GLTexture::decode() const
+{
+    finishDecodeAhead();
+    reloadFromFile();
+}
+
+std::size_t GLTexture::getMemoryBytes() const
+{
+    finishDecodeAhead();
+    return m_image.getDataSize();
+}
+
 bool GLTexture::needsDecoding() const
 {
+    if (m_decodeAhead.valid()) {
+        // Decoding, or decoded and not yet taken: the pixels are not this thread's until then.
+        return true;
+    }
     const bool onGPU = m_name != 0 && m_generation == GLContext::currentGeneration();
     return !onGPU && !m_sourcePath.empty() && m_image.isEmpty();
 }
@@ -104,7 +128,7 @@ void GLTexture::decodeInParallel(const std::vector<GLTexture*>& textures,
                                  const std::function<void(GLTexture*)>& decoded, std::size_t budgetBytes)
 {
     if (textures.size() == 1) {
-        textures.front()->reloadFromFile();
+        textures.front()->decode();
         if (decoded) {
             decoded(textures.front());
         }
@@ -116,9 +140,14 @@ void GLTexture::decodeInParallel(const std::vector<GLTexture*>& textures,
     };
     // The largest first: the frame waits for the slowest decode, so it starts at once and the
     // smaller ones (and their uploads) fit beside it.
+    // Those already decoding ahead come first: their pixels are held already.
     std::vector<GLTexture*> waiting = textures;
-    std::stable_sort(waiting.begin(), waiting.end(),
-                     [&bytesOf](const GLTexture* a, const GLTexture* b) { return bytesOf(a) > bytesOf(b); });
+    std::stable_sort(waiting.begin(), waiting.end(), [&bytesOf](const GLTexture* a, const GLTexture* b) {
+        if (a->m_decodeAhead.valid() != b->m_decodeAhead.valid()) {
+            return a->m_decodeAhead.valid();
+        }
+        return bytesOf(a) > bytesOf(b);
+    });
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
 
     std::mutex mutex;
@@ -138,7 +167,7 @@ void GLTexture::decodeInParallel(const std::vector<GLTexture*>& textures,
             heldBytes += bytesOf(texture);
             ++running;
             workers.emplace_back([texture, &mutex, &finished, &done] {
-                texture->reloadFromFile();
+                texture->decode();
                 const std::lock_guard<std::mutex> guard(mutex);
                 done.push_back(texture);
                 finished.notify_one();
@@ -166,8 +195,37 @@ void GLTexture::decodeInParallel(const std::vector<GLTexture*>& textures,
     }
 }
 
+void GLTexture::decodeAhead(const std::vector<GLTexture*>& textures)
+{
+    auto bytesOf = [](const GLTexture* texture) {
+        return static_cast<std::size_t>(texture->getPixelsWide()) *
+               static_cast<std::size_t>(texture->getPixelsHigh()) * 4;
+    };
+    std::vector<GLTexture*> wanted;
+    for (GLTexture* texture : textures) {
+        if (texture && !texture->m_decodeAhead.valid() && texture->needsDecoding() &&
+            std::find(wanted.begin(), wanted.end(), texture) == wanted.end()) {
+            wanted.push_back(texture);
+        }
+    }
+    std::stable_sort(wanted.begin(), wanted.end(),
+                     [&bytesOf](const GLTexture* a, const GLTexture* b) { return bytesOf(a) > bytesOf(b); });
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    std::size_t heldBytes = 0;
+    std::size_t started = 0;
+    for (GLTexture* texture : wanted) {
+        if (started == cores || (started > 0 && heldBytes + bytesOf(texture) > kParallelDecodeBytes)) {
+            continue;
+        }
+        heldBytes += bytesOf(texture);
+        ++started;
+        texture->m_decodeAhead = std::async(std::launch::async, [texture] { texture->reloadFromFile(); });
+    }
+}
+
 const Image& GLTexture::getImage() const
 {
+    finishDecodeAhead();
     reloadFromFile();
     return m_image;
 }
@@ -183,6 +241,7 @@ RefPtr<GLTexture> GLTexture::createEmpty(int pixelsWide, int pixelsHigh)
 
 bool GLTexture::updateRegion(int x, int y, const Image& pixels)
 {
+    finishDecodeAhead();
     if (pixels.isEmpty() || x < 0 || y < 0 || x + pixels.getWidth() > getPixelsWide() ||
         y + pixels.getHeight() > getPixelsHigh()) {
         return false;
@@ -227,6 +286,7 @@ void GLTexture::forgetGLObject()
 
 unsigned GLTexture::prepareForDrawing()
 {
+    finishDecodeAhead();
     std::uint64_t generation = GLContext::currentGeneration();
     if (generation == 0) {
         return 0;

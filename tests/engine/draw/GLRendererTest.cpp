@@ -8,7 +8,9 @@
 #include "engine/draw/GLTexture.h"
 #include "engine/draw/RenderTarget.h"
 #include "engine/draw/Scale9Sprite.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
 #include <algorithm>
@@ -442,6 +444,80 @@ TEST_F(GLRendering, WhatLiesWhollyOutsideTheTargetOrItsClipIsNeitherDrawnNorDeco
     Image frame = drawFrame(root);
     EXPECT_TRUE(texture->needsDecoding());
     EXPECT_TRUE(near(at(frame, 22, 14), kBlack));
+}
+
+TEST_F(GLRendering, WhatTheSceneShowsDecodesAheadAndIsDrawnFromThatDecodeAlone)
+{
+    // A 32 × 48-point window; one picture on it, one parked beside it, one hidden.
+    engine::Director* director = engine::Director::getInstance();
+    director->setFrameSize(Size(kWidth, kHeight));
+    director->setDesignResolutionSize(32, 48, engine::ResolutionPolicy::FixedWidth);
+    const Color4B colours[] = {kRed, kGreen, kBlue};
+    std::vector<RefPtr<GLTexture>> textures;
+    RefPtr<engine::Scene> scene = engine::Scene::create();
+    const Vec2 corners[] = {Vec2(10, 20), Vec2(40, 20), Vec2(10, 20)};
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = file("ahead" + std::to_string(i) + ".png");
+        ASSERT_TRUE(Image(8, 8, colours[i]).writePngFile(name));
+        textures.push_back(GLTexture::createWithPngFile(name));
+        ASSERT_TRUE(textures.back());
+        RefPtr<Sprite> sprite = Sprite::createWithTexture(textures.back());
+        sprite->setAnchorPoint(Vec2(0, 0));
+        sprite->setPosition(corners[i]);
+        sprite->setVisible(i != 2);
+        scene->addChild(sprite, 2 - i);
+    }
+    ASSERT_TRUE(director->runWithScene(scene));
+
+    engine::Drawing::decodeAheadWhatTheSceneShows();
+    EXPECT_TRUE(textures[0]->needsDecoding()) << "decoded, not yet on the GPU";
+    // Asking for the memory waits for the decode: the shown picture is in memory, the others not.
+    EXPECT_EQ(textures[0]->getMemoryBytes(), 8u * 8 * 4);
+    EXPECT_EQ(textures[1]->getMemoryBytes(), 0u);
+    EXPECT_EQ(textures[2]->getMemoryBytes(), 0u);
+
+    // The frame uploads the decoded copy once and drops it.
+    Image frame = drawFrame(scene);
+    EXPECT_TRUE(near(at(frame, 12, 22), kRed));
+    EXPECT_EQ(textures[0]->getUploadCount(), 1u);
+    EXPECT_EQ(textures[0]->getMemoryBytes(), 0u);
+    EXPECT_FALSE(textures[0]->needsDecoding());
+    EXPECT_TRUE(textures[1]->needsDecoding());
+}
+
+TEST_F(GLRendering, ATextureDecodingAheadWaitsForItWhenReadEditedDrawnOrDestroyed)
+{
+    // Each use of a texture whose decode runs; several times over, so a use that did not wait
+    // would meet the decode under way (the thread sanitizer's build sees such a race at once).
+    enum class Use { Read, Edit, Draw, Destroy };
+    for (Use use : {Use::Read, Use::Edit, Use::Draw, Use::Destroy}) {
+        for (int round = 0; round < 4; ++round) {
+            const std::string name = file("waits" + std::to_string(round) + ".png");
+            ASSERT_TRUE(Image(64, 64, kGreen).writePngFile(name));
+            RefPtr<GLTexture> texture = GLTexture::createWithPngFile(name);
+            ASSERT_TRUE(texture);
+            GLTexture::decodeAhead({texture.get(), texture.get()});
+            EXPECT_TRUE(texture->needsDecoding());
+            switch (use) {
+            case Use::Read: EXPECT_EQ(texture->getImage().getPixel(5, 5), kGreen); break;
+            case Use::Edit:
+                EXPECT_TRUE(texture->updateRegion(0, 0, Image(2, 2, kRed)));
+                EXPECT_EQ(texture->getImage().getPixel(5, 5), kGreen) << "the rest is the file's";
+                EXPECT_EQ(texture->getImage().getPixel(1, 1), kRed);
+                break;
+            case Use::Draw: {
+                RefPtr<Sprite> sprite = Sprite::createWithTexture(texture);
+                sprite->setAnchorPoint(Vec2(0, 0));
+                RefPtr<Node> root = Node::create();
+                root->addChild(sprite);
+                EXPECT_TRUE(near(at(drawFrame(root), 4, 4), kGreen));
+                EXPECT_EQ(texture->getUploadCount(), 1u);
+                break;
+            }
+            case Use::Destroy: texture = nullptr; break;
+            }
+        }
+    }
 }
 
 TEST_F(GLRendering, ARenderTargetCapturesUpsideDownAndShowsUprightFlipped)
