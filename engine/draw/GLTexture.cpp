@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace engine {
@@ -217,9 +218,15 @@ void GLTexture::decodeAhead(const std::vector<GLTexture*>& textures)
         if (started == cores || (started > 0 && heldBytes + bytesOf(texture) > kParallelDecodeBytes)) {
             continue;
         }
+        try {
+            texture->m_decodeAhead = std::async(std::launch::async, [texture] { texture->reloadFromFile(); });
+        } catch (const std::system_error& error) {
+            // No thread to be had: the rest decode when first drawn, as without this head start.
+            logWarning("GLTexture: cannot decode %s ahead (%s)", texture->m_sourcePath.c_str(), error.what());
+            return;
+        }
         heldBytes += bytesOf(texture);
         ++started;
-        texture->m_decodeAhead = std::async(std::launch::async, [texture] { texture->reloadFromFile(); });
     }
 }
 
