@@ -3,6 +3,7 @@
 #include "Host.h"
 #include "ScriptRunner.h"
 #include "engine/base/Log.h"
+#include "engine/draw/DrawingSetup.h"
 #include "engine/draw/GLRenderer.h"
 #include "engine/draw/OffscreenContext.h"
 #include "engine/input/TouchDispatcher.h"
@@ -16,6 +17,15 @@ namespace host {
 namespace {
 
 volatile std::sig_atomic_t g_stopRequested = 0;
+
+// The leak checker of GCC 12's AddressSanitizer keeps a stale record of the main thread's dynamic
+// TLS when EGL's libraries load while other threads free large blocks (decoded pictures), and
+// crashes reading it at exit. Its builds start the decodes once the context is made.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kDecodeWhileTheContextIsMade = false;
+#else
+constexpr bool kDecodeWhileTheContextIsMade = true;
+#endif
 
 void requestStop(int)
 {
@@ -35,13 +45,9 @@ int runHeadless(const HostOptions& options, engine::Application& app, const std:
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     // Sound is still decoded and played, into SDL's silent device, unless told otherwise.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    std::unique_ptr<engine::OffscreenContext> context =
-        engine::OffscreenContext::create(options.width, options.height);
-    if (!context) {
-        return 1;
-    }
-    engine::logInfo("headless: %dx%d on %s", options.width, options.height,
-                    context->getRendererName().c_str());
+    // The game launches before the GL context is made: nothing up to the first frame needs GL,
+    // and starting Mesa's software rasteriser takes about as long as decoding a large atlas, so
+    // the pictures the first frame shows decode meanwhile.
     if (!prepareEngine(options, defaultAssetsDir)) {
         shutDownEngine();
         return 1;
@@ -51,6 +57,20 @@ int runHeadless(const HostOptions& options, engine::Application& app, const std:
         shutDownEngine();
         return 1;
     }
+    if (kDecodeWhileTheContextIsMade) {
+        engine::Drawing::decodeAheadWhatTheSceneShows();
+    }
+    std::unique_ptr<engine::OffscreenContext> context =
+        engine::OffscreenContext::create(options.width, options.height);
+    if (!context) {
+        shutDownEngine();
+        return 1;
+    }
+    if (!kDecodeWhileTheContextIsMade) {
+        engine::Drawing::decodeAheadWhatTheSceneShows();
+    }
+    engine::logInfo("headless: %dx%d on %s", options.width, options.height,
+                    context->getRendererName().c_str());
     int status = 0;
     if (script) {
         status = runScriptOffscreen(*script, *context, options, app);

@@ -234,4 +234,35 @@ void BatchRenderer::restoreClipStack(std::vector<Rect> stack)
     breakBatch();
 }
 
+bool BatchRenderer::coversNoPixel(const DrawCommand& command, std::span<const Vertex> vertices,
+                                  Size worldSize)
+{
+    if (command.vertexCount == 0) {
+        return true;
+    }
+    const Vertex* first = vertices.data() + command.firstVertex;
+    float minX = first->position.x;
+    float maxX = minX;
+    float minY = first->position.y;
+    float maxY = minY;
+    for (const Vertex* vertex = first + 1; vertex != first + command.vertexCount; ++vertex) {
+        minX = std::min(minX, vertex->position.x);
+        maxX = std::max(maxX, vertex->position.x);
+        minY = std::min(minY, vertex->position.y);
+        maxY = std::max(maxY, vertex->position.y);
+    }
+    // The same world extent as the projection (a target of no size spans one point).
+    const float width = worldSize.width > 0 ? worldSize.width : 1;
+    const float height = worldSize.height > 0 ? worldSize.height : 1;
+    if (maxX <= 0 || maxY <= 0 || minX >= width || minY >= height) {
+        return true;
+    }
+    if (command.clipped) {
+        const Rect& clip = command.clipRect;
+        return maxX <= clip.getMinX() || maxY <= clip.getMinY() || minX >= clip.getMaxX() ||
+               minY >= clip.getMaxY();
+    }
+    return false;
+}
+
 } // namespace engine

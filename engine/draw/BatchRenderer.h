@@ -63,6 +63,11 @@ public:
     // Forgets the recorded commands; the clip stack stays as it is.
     void discardCommands();
 
+    // Whether a command lies wholly outside a target spanning `worldSize` points from the origin
+    // (a size of 0 spans one point, as the GL renderer's projection does), or outside its clip, so
+    // that no pixel centre is inside any of its triangles. Its vertices' bounding box decides.
+    static bool coversNoPixel(const DrawCommand& command, std::span<const Vertex> vertices, Size worldSize);
+
 protected:
     // The clip in force: the intersection of every pushed rectangle.
     bool isClipping() const { return !m_clipStack.empty(); }

@@ -1,7 +1,9 @@
 #include "engine/draw/DrawingSetup.h"
 
+#include "engine/draw/BatchRenderer.h"
 #include "engine/draw/GLRenderer.h"
 #include "engine/draw/GLTexture.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/TextureCache.h"
 
 namespace engine::Drawing {
@@ -11,6 +13,24 @@ void installImageLoader()
     TextureCache::getInstance()->setLoader([](const std::string& fullPath) -> RefPtr<Texture2D> {
         return GLTexture::createWithPngFile(fullPath);
     });
+}
+
+void decodeAheadWhatTheSceneShows()
+{
+    // The scene's own drawing, recorded without GL, tells which pictures reach the window.
+    BatchRenderer recorder;
+    Director* director = Director::getInstance();
+    director->drawScene(recorder);
+    const Size world = director->getWinSize();
+    std::vector<GLTexture*> shown;
+    for (const DrawCommand& command : recorder.getCommands()) {
+        auto* texture = dynamic_cast<GLTexture*>(command.texture.get());
+        if (texture && !BatchRenderer::coversNoPixel(command, recorder.getVertices(), world)) {
+            shown.push_back(texture);
+        }
+    }
+    GLTexture::decodeAhead(shown);
+    recorder.discardCommands();
 }
 
 void forgetGLObjects(GLRenderer* renderer)

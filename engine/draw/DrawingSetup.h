@@ -10,6 +10,10 @@ namespace Drawing {
 // Installs the texture cache's loader: PNG files decoded through libpng into premultiplied pixels
 // in memory. Nothing goes to the GPU until a texture is first drawn.
 void installImageLoader();
+// Starts decoding, in the background, the pictures of files that the running scene would draw
+// now on a target of the Director's window size: a launch calls it before making its GL context,
+// so the first frame finds its atlases decoded or nearly. Draws nothing and needs no context.
+void decodeAheadWhatTheSceneShows();
 // The GL context is gone: every cached texture (and the renderer, when given) forgets its GL
 // objects and uploads again at its next draw. The pixels in memory are kept.
 void forgetGLObjects(GLRenderer* renderer);

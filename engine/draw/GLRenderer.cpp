@@ -300,18 +300,28 @@ void GLRenderer::flush()
         discardCommands();
         return;
     }
+    std::span<const Vertex> vertices = getVertices();
+    // Commands that cannot reach a pixel of the target (layers parked beside the screen until
+    // they slide in) are neither drawn nor, above all, the reason to decode a picture.
+    m_drawn.assign(commands.size(), true);
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (coversNoPixel(commands[i], vertices, m_current.worldSize)) {
+            m_drawn[i] = false;
+            ++m_stats.commandsOutside;
+        }
+    }
     // Files first drawn in this frame are decoded together before the first of them is needed.
     std::vector<GLTexture*> undecoded;
-    for (const DrawCommand& command : commands) {
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const DrawCommand& command = commands[i];
         auto* texture = dynamic_cast<GLTexture*>(command.texture.get());
-        if (texture && texture->needsDecoding() &&
+        if (m_drawn[i] && texture && texture->needsDecoding() &&
             std::find(undecoded.begin(), undecoded.end(), texture) == undecoded.end()) {
             undecoded.push_back(texture);
         }
     }
     GLTexture::decodeInParallel(undecoded, [](GLTexture* texture) { texture->prepareForDrawing(); });
     m_boundTexture = 0;
-    std::span<const Vertex> vertices = getVertices();
     glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
     // A fresh store each time: the driver need not wait for the previous frame's draws.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
@@ -322,8 +332,10 @@ void GLRenderer::flush()
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
                      indices.data(), GL_STREAM_DRAW);
     }
-    for (const DrawCommand& command : commands) {
-        execute(command);
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (m_drawn[i]) {
+            execute(commands[i]);
+        }
     }
     discardCommands();
 }

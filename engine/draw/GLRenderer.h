@@ -30,6 +30,8 @@ public:
         unsigned quads = 0;
         unsigned triangles = 0;
         unsigned textureBinds = 0;
+        // Commands left out because they lie wholly outside their target or clip.
+        unsigned commandsOutside = 0;
     };
 
     GLRenderer();
@@ -131,6 +133,8 @@ private:
     bool m_streaming = false;
 
     FrameStats m_stats;
+    // Per command of the batch being flushed: whether it reaches the target at all.
+    std::vector<bool> m_drawn;
     FrameStats m_lastStats;
 };
 

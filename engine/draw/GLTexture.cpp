@@ -5,8 +5,11 @@
 
 #include <GLES2/gl2.h>
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace engine {
@@ -19,6 +22,7 @@ GLTexture::GLTexture(Image image, bool premultiplied)
 
 GLTexture::~GLTexture()
 {
+    finishDecodeAhead();
     if (m_name != 0 && m_generation == GLContext::currentGeneration()) {
         glDeleteTextures(1, &m_name);
     }
@@ -92,53 +96,143 @@ bool GLTexture::reloadFromFile() const
     return true;
 }
 
+void GLTexture::finishDecodeAhead() const
+{
+    if (m_decodeAhead.valid()) {
+        m_decodeAhead.get();
+    }
+}
+
+void GLTexture::decode() const
+{
+    finishDecodeAhead();
+    reloadFromFile();
+}
+
+std::size_t GLTexture::getMemoryBytes() const
+{
+    finishDecodeAhead();
+    return m_image.getDataSize();
+}
+
 bool GLTexture::needsDecoding() const
 {
+    if (m_decodeAhead.valid()) {
+        // Decoding, or decoded and not yet taken: the pixels are not this thread's until then.
+        return true;
+    }
     const bool onGPU = m_name != 0 && m_generation == GLContext::currentGeneration();
     return !onGPU && !m_sourcePath.empty() && m_image.isEmpty();
 }
 
 void GLTexture::decodeInParallel(const std::vector<GLTexture*>& textures,
-                                 const std::function<void(GLTexture*)>& decoded)
+                                 const std::function<void(GLTexture*)>& decoded, std::size_t budgetBytes)
 {
+    if (textures.size() == 1) {
+        textures.front()->decode();
+        if (decoded) {
+            decoded(textures.front());
+        }
+        return;
+    }
+    auto bytesOf = [](const GLTexture* texture) {
+        return static_cast<std::size_t>(texture->getPixelsWide()) *
+               static_cast<std::size_t>(texture->getPixelsHigh()) * 4;
+    };
+    // The largest first: the frame waits for the slowest decode, so it starts at once and the
+    // smaller ones (and their uploads) fit beside it.
+    // Those already decoding ahead come first: their pixels are held already.
+    std::vector<GLTexture*> waiting = textures;
+    std::stable_sort(waiting.begin(), waiting.end(), [&bytesOf](const GLTexture* a, const GLTexture* b) {
+        if (a->m_decodeAhead.valid() != b->m_decodeAhead.valid()) {
+            return a->m_decodeAhead.valid();
+        }
+        return bytesOf(a) > bytesOf(b);
+    });
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    std::size_t begin = 0;
-    while (begin < textures.size()) {
-        // A round: textures while they fit the budget, at least one.
-        std::size_t end = begin;
-        std::size_t bytes = 0;
-        while (end < textures.size() && end - begin < cores) {
-            const std::size_t size = static_cast<std::size_t>(textures[end]->getPixelsWide()) *
-                                     static_cast<std::size_t>(textures[end]->getPixelsHigh()) * 4;
-            if (end > begin && bytes + size > kParallelDecodeBytes) {
-                break;
-            }
-            bytes += size;
-            ++end;
+
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::vector<GLTexture*> done;
+    std::vector<std::thread> workers;
+    std::size_t next = 0;
+    std::size_t running = 0;
+    // Pixels decoded or being decoded and not yet handed back.
+    std::size_t heldBytes = 0;
+    std::unique_lock<std::mutex> lock(mutex);
+    while (next < waiting.size() || running > 0) {
+        // Start what fits: always one when nothing is held, else while the budget allows.
+        while (next < waiting.size() && running < cores &&
+               (heldBytes == 0 || heldBytes + bytesOf(waiting[next]) <= budgetBytes)) {
+            GLTexture* texture = waiting[next++];
+            heldBytes += bytesOf(texture);
+            ++running;
+            workers.emplace_back([texture, &mutex, &finished, &done] {
+                texture->decode();
+                const std::lock_guard<std::mutex> guard(mutex);
+                done.push_back(texture);
+                finished.notify_one();
+            });
         }
-        if (end - begin == 1) {
-            textures[begin]->reloadFromFile();
-        } else {
-            std::vector<std::thread> workers;
-            for (std::size_t i = begin; i < end; ++i) {
-                GLTexture* texture = textures[i];
-                workers.emplace_back([texture] { texture->reloadFromFile(); });
-            }
-            for (std::thread& worker : workers) {
-                worker.join();
-            }
-        }
-        for (std::size_t i = begin; i < end; ++i) {
+        finished.wait(lock, [&done] { return !done.empty(); });
+        std::vector<GLTexture*> ready;
+        ready.swap(done);
+        running -= ready.size();
+        // Handed back on this thread without the lock, so the workers go on meanwhile.
+        lock.unlock();
+        for (GLTexture* texture : ready) {
             if (decoded) {
-                decoded(textures[i]);
+                decoded(texture);
             }
         }
-        begin = end;
+        lock.lock();
+        for (GLTexture* texture : ready) {
+            heldBytes -= bytesOf(texture);
+        }
+    }
+    lock.unlock();
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+}
+
+void GLTexture::decodeAhead(const std::vector<GLTexture*>& textures)
+{
+    auto bytesOf = [](const GLTexture* texture) {
+        return static_cast<std::size_t>(texture->getPixelsWide()) *
+               static_cast<std::size_t>(texture->getPixelsHigh()) * 4;
+    };
+    std::vector<GLTexture*> wanted;
+    for (GLTexture* texture : textures) {
+        if (texture && !texture->m_decodeAhead.valid() && texture->needsDecoding() &&
+            std::find(wanted.begin(), wanted.end(), texture) == wanted.end()) {
+            wanted.push_back(texture);
+        }
+    }
+    std::stable_sort(wanted.begin(), wanted.end(),
+                     [&bytesOf](const GLTexture* a, const GLTexture* b) { return bytesOf(a) > bytesOf(b); });
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    std::size_t heldBytes = 0;
+    std::size_t started = 0;
+    for (GLTexture* texture : wanted) {
+        if (started == cores || (started > 0 && heldBytes + bytesOf(texture) > kParallelDecodeBytes)) {
+            continue;
+        }
+        try {
+            texture->m_decodeAhead = std::async(std::launch::async, [texture] { texture->reloadFromFile(); });
+        } catch (const std::system_error& error) {
+            // No thread to be had: the rest decode when first drawn, as without this head start.
+            logWarning("GLTexture: cannot decode %s ahead (%s)", texture->m_sourcePath.c_str(), error.what());
+            return;
+        }
+        heldBytes += bytesOf(texture);
+        ++started;
     }
 }
 
 const Image& GLTexture::getImage() const
 {
+    finishDecodeAhead();
     reloadFromFile();
     return m_image;
 }
@@ -154,6 +248,7 @@ RefPtr<GLTexture> GLTexture::createEmpty(int pixelsWide, int pixelsHigh)
 
 bool GLTexture::updateRegion(int x, int y, const Image& pixels)
 {
+    finishDecodeAhead();
     if (pixels.isEmpty() || x < 0 || y < 0 || x + pixels.getWidth() > getPixelsWide() ||
         y + pixels.getHeight() > getPixelsHigh()) {
         return false;
@@ -198,6 +293,7 @@ void GLTexture::forgetGLObject()
 
 unsigned GLTexture::prepareForDrawing()
 {
+    finishDecodeAhead();
     std::uint64_t generation = GLContext::currentGeneration();
     if (generation == 0) {
         return 0;

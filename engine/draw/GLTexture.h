@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,7 @@ public:
     // The file the pixels come from; empty for canvases and edited pictures.
     const std::string& getSourcePath() const { return m_sourcePath; }
     // Bytes of pixels held in memory now (0 for a file's texture once it is on the GPU).
-    std::size_t getMemoryBytes() const { return m_image.getDataSize(); }
+    std::size_t getMemoryBytes() const;
 
     // Linear filtering (smooth scaling) by default; off gives nearest-pixel sampling.
     void setAntiAliased(bool antiAliased);
@@ -61,14 +62,24 @@ public:
     // not in memory).
     bool needsDecoding() const;
     // Decodes the files of these textures side by side, one thread each, so a frame that shows
-    // several new atlases waits for the slowest rather than for all in turn. At most
-    // kParallelDecodeBytes of pixels (and as many textures as the machine has cores) are decoded
-    // at once, and `decoded` runs on this thread for each texture of a round once the round is
-    // done (the renderer uploads it there, which drops its decoded copy), so the decoded copies
-    // never pile up. Each texture must appear once.
-    static constexpr std::size_t kParallelDecodeBytes = std::size_t{32} * 1024 * 1024;
+    // several new atlases waits for the slowest rather than for all in turn. The largest starts
+    // first; the others start beside it while the pixels decoded and not yet handed back stay
+    // within the budget (one texture alone may exceed it) and the machine has cores for
+    // them. `decoded` runs on this thread for each texture as soon as its decode ends (the renderer
+    // uploads it there, which drops its decoded copy), so uploads overlap the decodes still
+    // running and the decoded copies never pile up. Each texture must appear once.
+    static constexpr std::size_t kParallelDecodeBytes = std::size_t{64} * 1024 * 1024;
     static void decodeInParallel(const std::vector<GLTexture*>& textures,
-                                 const std::function<void(GLTexture*)>& decoded);
+                                 const std::function<void(GLTexture*)>& decoded,
+                                 std::size_t budgetBytes = kParallelDecodeBytes);
+    // Starts decoding the files of these textures in the background and returns at once, largest
+    // first while the decoded pixels stay within kParallelDecodeBytes (one texture alone may
+    // exceed it) and the machine has cores for them; the others are left to their first draw. A
+    // launch hands over the pictures its first frame will show, so they decode while the GL
+    // context is still being made. A texture whose decode runs waits for it wherever its pixels
+    // are next needed (drawn, read, edited or destroyed). Textures already decoded, on the GPU or
+    // decoding are left alone.
+    static void decodeAhead(const std::vector<GLTexture*>& textures);
     // The GL name if the texture is on the GPU of the live context, else 0. Does not upload.
     unsigned getGLName() const;
     // Render targets: the GPU holds the real pixels; the memory copy is not uploaded over them.
@@ -85,6 +96,10 @@ private:
     GLTexture(int pixelsWide, int pixelsHigh, std::string sourcePath);
     // Reads the file's pixels back when they were dropped; false (logged once) when it cannot.
     bool reloadFromFile() const;
+    // Waits for a decode started by decodeAhead, if one runs; then the pixels are this thread's.
+    void finishDecodeAhead() const;
+    // Decodes the file now, or waits for the decode that already runs.
+    void decode() const;
 
     // Empty while a file's texture lives only on the GPU.
     mutable Image m_image;
@@ -99,6 +114,9 @@ private:
     int m_dirtyTop = 0;
     int m_dirtyBottom = 0;
     unsigned m_uploadCount = 0;
+    // A decode started ahead (valid while it runs or until someone waits for it). Declared last,
+    // so that it is waited for before the pixels it writes go.
+    mutable std::future<void> m_decodeAhead;
 };
 
 } // namespace engine

@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -17,6 +18,10 @@ bool g_deviceOwned = false;
 constexpr int kOutputFrequency = 44100;
 constexpr int kOutputChannels = 2;
 constexpr int kChunkFrames = 1024;
+// SDL's silent device (headless runs and tests) is heard by nobody, so its buffer need not guard
+// against gaps; closing any device waits about two buffers for the sound to drain, which a short
+// one keeps to a few milliseconds.
+constexpr int kSilentDeviceChunkFrames = 128;
 
 int mixerVolume(float volume)
 {
@@ -50,7 +55,10 @@ std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::open(std::string& re
     if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
         return fail("no MP3 decoder");
     }
-    if (Mix_OpenAudio(kOutputFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkFrames) != 0) {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const bool silentDevice = driver && std::strcmp(driver, "dummy") == 0;
+    if (Mix_OpenAudio(kOutputFrequency, MIX_DEFAULT_FORMAT, kOutputChannels,
+                      silentDevice ? kSilentDeviceChunkFrames : kChunkFrames) != 0) {
         return fail("cannot open the audio device");
     }
     int frequency = 0;

@@ -8,7 +8,9 @@
 #include "engine/draw/GLTexture.h"
 #include "engine/draw/RenderTarget.h"
 #include "engine/draw/Scale9Sprite.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
 #include <algorithm>
@@ -337,28 +339,185 @@ TEST_F(GLRendering,
     EXPECT_EQ(kept->getImage().getPixel(3, 3), kGreen);
 }
 
-TEST_F(GLRendering, FilesDecodedSideBySideAreHandedBackOneByOneDecoded)
+TEST_F(GLRendering, FilesDecodedSideBySideAreEachHandedBackOnceDecodedLargestFirstWithinTheBudget)
 {
-    const Color4B colours[] = {kRed, kGreen, kBlue};
+    // Four pictures of different sizes, given smallest first.
+    const Color4B colours[] = {kRed, kGreen, kBlue, kWhite};
     std::vector<RefPtr<GLTexture>> textures;
     std::vector<GLTexture*> pointers;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         const std::string name = file("side" + std::to_string(i) + ".png");
         ASSERT_TRUE(Image(4 + i, 4, colours[i]).writePngFile(name));
         textures.push_back(GLTexture::createWithPngFile(name));
         ASSERT_TRUE(textures.back());
         pointers.push_back(textures.back().get());
     }
-    std::vector<int> order;
-    GLTexture::decodeInParallel(pointers, [&](GLTexture* texture) {
-        const int index =
-            static_cast<int>(std::find(pointers.begin(), pointers.end(), texture) - pointers.begin());
-        order.push_back(index);
-        EXPECT_EQ(texture->getMemoryBytes(), static_cast<std::size_t>((4 + index) * 4 * 4));
-        EXPECT_EQ(texture->getImage().getPixel(1, 1), colours[index]);
-    });
-    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    auto indexOf = [&pointers](GLTexture* texture) {
+        return static_cast<int>(std::find(pointers.begin(), pointers.end(), texture) - pointers.begin());
+    };
+    struct Case {
+        const char* what;
+        std::size_t budgetBytes;
+        bool inOrder;
+    };
+    // A budget of the largest picture holds one decoded picture at a time: they come back one by
+    // one, the largest first. A large one lets all decode at once, in whatever order they end.
+    const Case cases[] = {{"one at a time", 7 * 4 * 4, true},
+                          {"all at once", GLTexture::kParallelDecodeBytes, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> order;
+        GLTexture::decodeInParallel(
+            pointers,
+            [&](GLTexture* texture) {
+                const int index = indexOf(texture);
+                order.push_back(index);
+                EXPECT_EQ(texture->getMemoryBytes(), static_cast<std::size_t>((4 + index) * 4 * 4));
+                EXPECT_EQ(texture->getImage().getPixel(1, 1), colours[index]);
+                // As the renderer does: the GPU takes the pixels and the decoded copy goes.
+                EXPECT_NE(texture->prepareForDrawing(), 0u);
+                EXPECT_EQ(texture->getMemoryBytes(), 0u);
+            },
+            c.budgetBytes);
+        if (c.inOrder) {
+            EXPECT_EQ(order, (std::vector<int>{3, 2, 1, 0}));
+        } else {
+            std::sort(order.begin(), order.end());
+            EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
+        }
+        for (GLTexture* texture : pointers) {
+            EXPECT_FALSE(texture->needsDecoding());
+            texture->forgetGLObject();
+        }
+    }
+}
+
+TEST_F(GLRendering, WhatLiesWhollyOutsideTheTargetOrItsClipIsNeitherDrawnNorDecoded)
+{
+    // A 4 × 4-point red picture from a file, its lower-left corner at `corner`; the world is
+    // 32 × 48 points. A picture that only touches an edge covers no pixel there.
+    struct Case {
+        Vec2 corner;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {Vec2(10, 20), true},    {Vec2(31, 20), true},  {Vec2(-3.5f, 20), true}, {Vec2(10, 47.5f), true},
+        {Vec2(10, -3.5f), true}, {Vec2(32, 20), false}, {Vec2(-4, 20), false},   {Vec2(10, 48), false},
+        {Vec2(10, -4), false},   {Vec2(96, 20), false}, {Vec2(-40, -60), false},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.corner.x << ", " << c.corner.y);
+        const std::string name = file("edge" + std::to_string(made++) + ".png");
+        ASSERT_TRUE(Image(8, 8, kRed).writePngFile(name));
+        RefPtr<GLTexture> texture = GLTexture::createWithPngFile(name);
+        ASSERT_TRUE(texture);
+        RefPtr<Sprite> sprite = Sprite::createWithTexture(texture);
+        sprite->setAnchorPoint(Vec2(0, 0));
+        sprite->setPosition(c.corner);
+        RefPtr<Node> root = Node::create();
+        root->addChild(sprite);
+        Image frame = drawFrame(root);
+        EXPECT_EQ(texture->needsDecoding(), !c.drawn);
+        EXPECT_EQ(texture->getUploadCount(), c.drawn ? 1u : 0u);
+        EXPECT_EQ(m_renderer->getLastFrameStats().drawCalls, c.drawn ? 1u : 0u);
+        EXPECT_EQ(m_renderer->getLastFrameStats().commandsOutside, c.drawn ? 0u : 1u);
+        // Where the picture meets the world, it shows.
+        const float x = std::clamp(c.corner.x + 2, 0.25f, 31.75f);
+        const float y = std::clamp(c.corner.y + 2, 0.25f, 47.75f);
+        EXPECT_TRUE(near(at(frame, x, y), c.drawn ? kRed : kBlack));
+    }
+
+    // Inside the world but outside the clip of its run: not decoded either.
+    ASSERT_TRUE(Image(8, 8, kGreen).writePngFile(file("clipped.png")));
+    RefPtr<GLTexture> texture = GLTexture::createWithPngFile(file("clipped.png"));
+    ASSERT_TRUE(texture);
+    RefPtr<ClipNode> clip = engine::makeRef<ClipNode>();
+    clip->setContentSize(Size(10, 6));
+    clip->setPosition(8, 12);
+    RefPtr<Sprite> hidden = Sprite::createWithTexture(texture);
+    hidden->setAnchorPoint(Vec2(0, 0));
+    hidden->setPosition(12, 0); // (20, 12)–(24, 16): right of the clip's (8, 12)–(18, 18)
+    clip->addChild(hidden);
+    RefPtr<Node> root = Node::create();
+    root->addChild(clip);
+    Image frame = drawFrame(root);
+    EXPECT_TRUE(texture->needsDecoding());
+    EXPECT_TRUE(near(at(frame, 22, 14), kBlack));
+}
+
+TEST_F(GLRendering, WhatTheSceneShowsDecodesAheadAndIsDrawnFromThatDecodeAlone)
+{
+    // A 32 × 48-point window; one picture on it, one parked beside it, one hidden.
+    engine::Director* director = engine::Director::getInstance();
+    director->setFrameSize(Size(kWidth, kHeight));
+    director->setDesignResolutionSize(32, 48, engine::ResolutionPolicy::FixedWidth);
+    const Color4B colours[] = {kRed, kGreen, kBlue};
+    std::vector<RefPtr<GLTexture>> textures;
+    RefPtr<engine::Scene> scene = engine::Scene::create();
+    const Vec2 corners[] = {Vec2(10, 20), Vec2(40, 20), Vec2(10, 20)};
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = file("ahead" + std::to_string(i) + ".png");
+        ASSERT_TRUE(Image(8, 8, colours[i]).writePngFile(name));
+        textures.push_back(GLTexture::createWithPngFile(name));
+        ASSERT_TRUE(textures.back());
+        RefPtr<Sprite> sprite = Sprite::createWithTexture(textures.back());
+        sprite->setAnchorPoint(Vec2(0, 0));
+        sprite->setPosition(corners[i]);
+        sprite->setVisible(i != 2);
+        scene->addChild(sprite, 2 - i);
+    }
+    ASSERT_TRUE(director->runWithScene(scene));
+
+    engine::Drawing::decodeAheadWhatTheSceneShows();
+    EXPECT_TRUE(textures[0]->needsDecoding()) << "decoded, not yet on the GPU";
+    // Asking for the memory waits for the decode: the shown picture is in memory, the others not.
+    EXPECT_EQ(textures[0]->getMemoryBytes(), 8u * 8 * 4);
+    EXPECT_EQ(textures[1]->getMemoryBytes(), 0u);
+    EXPECT_EQ(textures[2]->getMemoryBytes(), 0u);
+
+    // The frame uploads the decoded copy once and drops it.
+    Image frame = drawFrame(scene);
+    EXPECT_TRUE(near(at(frame, 12, 22), kRed));
+    EXPECT_EQ(textures[0]->getUploadCount(), 1u);
+    EXPECT_EQ(textures[0]->getMemoryBytes(), 0u);
     EXPECT_FALSE(textures[0]->needsDecoding());
+    EXPECT_TRUE(textures[1]->needsDecoding());
+}
+
+TEST_F(GLRendering, ATextureDecodingAheadWaitsForItWhenReadEditedDrawnOrDestroyed)
+{
+    // Each use of a texture whose decode runs; several times over, so a use that did not wait
+    // would meet the decode under way (the thread sanitizer's build sees such a race at once).
+    enum class Use { Read, Edit, Draw, Destroy };
+    for (Use use : {Use::Read, Use::Edit, Use::Draw, Use::Destroy}) {
+        for (int round = 0; round < 4; ++round) {
+            const std::string name = file("waits" + std::to_string(round) + ".png");
+            ASSERT_TRUE(Image(64, 64, kGreen).writePngFile(name));
+            RefPtr<GLTexture> texture = GLTexture::createWithPngFile(name);
+            ASSERT_TRUE(texture);
+            GLTexture::decodeAhead({texture.get(), texture.get()});
+            EXPECT_TRUE(texture->needsDecoding());
+            switch (use) {
+            case Use::Read: EXPECT_EQ(texture->getImage().getPixel(5, 5), kGreen); break;
+            case Use::Edit:
+                EXPECT_TRUE(texture->updateRegion(0, 0, Image(2, 2, kRed)));
+                EXPECT_EQ(texture->getImage().getPixel(5, 5), kGreen) << "the rest is the file's";
+                EXPECT_EQ(texture->getImage().getPixel(1, 1), kRed);
+                break;
+            case Use::Draw: {
+                RefPtr<Sprite> sprite = Sprite::createWithTexture(texture);
+                sprite->setAnchorPoint(Vec2(0, 0));
+                RefPtr<Node> root = Node::create();
+                root->addChild(sprite);
+                EXPECT_TRUE(near(at(drawFrame(root), 4, 4), kGreen));
+                EXPECT_EQ(texture->getUploadCount(), 1u);
+                break;
+            }
+            case Use::Destroy: texture = nullptr; break;
+            }
+        }
+    }
 }
 
 TEST_F(GLRendering, ARenderTargetCapturesUpsideDownAndShowsUprightFlipped)
