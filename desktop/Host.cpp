@@ -140,10 +140,15 @@ void jumpHostWallClock(double seconds)
     }
 }
 
-bool runFrame(engine::GLRenderer& renderer, float dt, int pixelsWide, int pixelsHigh)
+void advanceFrame(float dt)
 {
     advanceClockForFrame(dt);
     engine::Director::getInstance()->mainLoop(dt);
+}
+
+bool runFrame(engine::GLRenderer& renderer, float dt, int pixelsWide, int pixelsHigh)
+{
+    advanceFrame(dt);
     return drawFrame(renderer, pixelsWide, pixelsHigh);
 }
 

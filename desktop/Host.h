@@ -28,8 +28,10 @@ void jumpHostWallClock(double seconds);
 // The simulated store's answer (--store); with a window, "ask" asks in a message box.
 void applyStoreOption(const HostOptions& options);
 
-// Advances the clock and the Director by `dt` seconds and draws the running scene into the bound
-// framebuffer of `pixelsWide` × `pixelsHigh`. False when drawing failed (no GL).
+// Advances the clock and the Director (updates, actions, touches) by `dt` seconds, drawing nothing.
+void advanceFrame(float dt);
+// advanceFrame, then draws the running scene into the bound framebuffer of `pixelsWide` ×
+// `pixelsHigh`. False when drawing failed (no GL).
 bool runFrame(engine::GLRenderer& renderer, float dt, int pixelsWide, int pixelsHigh);
 // Draws the running scene as it is now, advancing nothing (for pictures between frames).
 bool drawFrame(engine::GLRenderer& renderer, int pixelsWide, int pixelsHigh);

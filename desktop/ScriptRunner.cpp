@@ -208,8 +208,7 @@ public:
         // Frames that are not drawn still run the game, the actions and the touches in full; a
         // picture draws its own frame, so what it shows does not depend on the setting.
         if (++m_framesRun % m_drawEvery != 0) {
-            advanceClockForFrame(dt);
-            engine::Director::getInstance()->mainLoop(dt);
+            advanceFrame(dt);
             return Step::Done;
         }
         if (!runFrame(m_renderer, dt, m_width, m_height)) {

@@ -12,6 +12,7 @@
 #include "Platform/LocalNotification.h"
 #include "Platform/NativeInterface.h"
 #include "Platform/NativeInterface_Jni.h"
+#include "RecordingStoreDelegate.h"
 #include "Storage/PrivateUserDefault.h"
 #include "engine/base/Log.h"
 #include "engine/draw/DrawingSetup.h"
@@ -166,23 +167,7 @@ private:
     jclass m_class;
 };
 
-// The store's results as a delegate hears them.
-class RecordingStoreDelegate : public AppStoreUtilDelegate {
-public:
-    void appStoreUtilCallbackDidFinishStoreOperation(const std::string& productId) override
-    {
-        heard.push_back("finish:" + productId);
-    }
-    void appStoreUtilCallbackDidBuyItem(const std::string& productId) override
-    {
-        heard.push_back("buy:" + productId);
-    }
-    void appStoreUtilCallbackDidRestore(int item) override
-    {
-        heard.push_back("restore:" + std::to_string(item));
-    }
-    std::vector<std::string> heard;
-};
+using quilltest::RecordingStoreDelegate;
 
 class JvmBridgeTest : public ::testing::Test {
 protected:

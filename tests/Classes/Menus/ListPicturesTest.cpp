@@ -6,8 +6,6 @@
 #include "Menus/ListTableViewCell.h"
 #include "Platform/GlobalParam.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,17 +17,6 @@ protected:
         TableViewLayer::reset();
         GlobalParam::sharedInstance()->reset();
         GameLogicManager::resetForTesting();
-    }
-    engine::Image takePicture(const std::string& name)
-    {
-        engine::Image image = screen().picture();
-        EXPECT_FALSE(image.isEmpty());
-        const char* dir = std::getenv("QUILL_PICTURE_DIR");
-        if (dir && *dir) {
-            EXPECT_TRUE(
-                quilltest::ScreenHarness::savePicture(image, std::filesystem::path(dir) / (name + ".png")));
-        }
-        return image;
     }
     int brightnessAt(const engine::Image& image, engine::Vec2 point)
     {
@@ -80,13 +67,13 @@ TEST_F(ListPicturesTest, TheListsDimTheFieldAndKeepTheirTextsOnTheirRows)
 
     FellowTableView* fellows = listscenes::showFellowList(screen());
     ASSERT_NE(fellows, nullptr);
-    engine::Image image = takePicture("fellow_list");
+    engine::Image image = screen().keptPicture("fellow_list");
     EXPECT_LT(brightnessAt(image, kOutside), brightnessAt(plain, kOutside));
     expectRowTextsOnTheirPlates(fellows->getTableView());
 
     FormationTableView* formation = listscenes::showFormation(screen(), false);
     ASSERT_NE(formation, nullptr);
-    image = takePicture("formation");
+    image = screen().keptPicture("formation");
     EXPECT_LT(brightnessAt(image, kOutside), brightnessAt(plain, kOutside));
     expectRowTextsOnTheirPlates(formation->getTableView());
     EXPECT_TRUE(isInside(worldBox(formation->getHeaderLabel()),
@@ -94,12 +81,12 @@ TEST_F(ListPicturesTest, TheListsDimTheFieldAndKeepTheirTextsOnTheirRows)
 
     formation = listscenes::showFormation(screen(), true);
     ASSERT_NE(formation->getChooser(), nullptr);
-    takePicture("formation_chooser");
+    screen().keptPicture("formation_chooser");
     expectRowTextsOnTheirPlates(formation->getChooser()->getTableView());
 
     ItemTableView* shop = listscenes::showItemShop(screen());
     ASSERT_NE(shop, nullptr);
-    takePicture("item_shop");
+    screen().keptPicture("item_shop");
     expectRowTextsOnTheirPlates(shop->getTableView());
 }
 
@@ -110,7 +97,7 @@ TEST_F(ListPicturesTest, TheTrialCaveKeepsItsQuestionAndItsResultInsideTheirFram
 
     GambleLayer* cave = listscenes::showTrialCave(screen());
     ASSERT_NE(cave, nullptr);
-    engine::Image image = takePicture("trial_cave");
+    engine::Image image = screen().keptPicture("trial_cave");
     EXPECT_LT(brightnessAt(image, kOutside), brightnessAt(plain, kOutside));
     const engine::Rect frame = worldBox(cave->getFrame());
     // The question's lines (its box reaches lower than they do) stand inside the frame and above
@@ -132,7 +119,7 @@ TEST_F(ListPicturesTest, TheTrialCaveKeepsItsQuestionAndItsResultInsideTheirFram
     cave = listscenes::showTrialWon(screen());
     ASSERT_NE(cave, nullptr);
     ASSERT_TRUE(cave->isWon());
-    image = takePicture("trial_won");
+    image = screen().keptPicture("trial_won");
     EXPECT_LT(brightnessAt(image, kOutside), brightnessAt(plain, kOutside));
     auto* box = dynamic_cast<PopUpLayer*>(cave->getChildByTag(GambleLayer::kResultTag));
     ASSERT_NE(box, nullptr);

@@ -5,8 +5,6 @@
 #include "MenuScenes.h"
 #include "Platform/GlobalParam.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,17 +15,6 @@ protected:
     {
         GlobalParam::sharedInstance()->reset();
         GameLogicManager::resetForTesting();
-    }
-    engine::Image takePicture(const std::string& name)
-    {
-        engine::Image image = screen().picture();
-        EXPECT_FALSE(image.isEmpty());
-        const char* dir = std::getenv("QUILL_PICTURE_DIR");
-        if (dir && *dir) {
-            EXPECT_TRUE(
-                quilltest::ScreenHarness::savePicture(image, std::filesystem::path(dir) / (name + ".png")));
-        }
-        return image;
     }
     // The background alone, to compare brightness with.
     engine::Image plainBackground()
@@ -65,7 +52,7 @@ TEST_F(MenuPicturesTest, TypewriterBoxKeepsItsTextInsideTheFrame)
     CommandTextLayer* box = menuscenes::showTypewriterBox(screen());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getTextControll()->getString(), box->getTextControll()->getText());
-    takePicture("typewriter_box");
+    screen().keptPicture("typewriter_box");
     EXPECT_TRUE(isInside(box->getTextControll(), worldBox(box->getChildByTag(CommandTextLayer::kFrameTag))));
 }
 
@@ -76,7 +63,7 @@ TEST_F(MenuPicturesTest, QuestionAndMessageBoxesDimTheScreenAndHoldTheirText)
         SCOPED_TRACE(twoButtons);
         PopUpLayer* box = menuscenes::showQuestionBox(screen(), twoButtons);
         ASSERT_NE(box, nullptr);
-        engine::Image image = takePicture(twoButtons ? "question_box" : "message_box");
+        engine::Image image = screen().keptPicture(twoButtons ? "question_box" : "message_box");
         EXPECT_LT(brightnessAt(image, kOutside), brightnessAt(plain, kOutside));
         const engine::Rect frame = worldBox(box->getFrame());
         EXPECT_TRUE(isInside(box->getTextLabel(), frame));
@@ -98,7 +85,7 @@ TEST_F(MenuPicturesTest, StoneNoticeShowsTheStoneInsideItsFrame)
 {
     StoneCollectLayer* notice = menuscenes::showStoneNotice(screen());
     ASSERT_NE(notice, nullptr);
-    takePicture("stone_notice");
+    screen().keptPicture("stone_notice");
     engine::Node* icon = screen().findByFrameName("main_item_gem_5.png");
     ASSERT_NE(icon, nullptr);
     EXPECT_TRUE(isInside(icon, worldBox(notice->getFrame())));
@@ -109,7 +96,7 @@ TEST_F(MenuPicturesTest, WipedOutBoxHasItsAdvertButtonBelow)
 {
     DeadLayer* box = menuscenes::showWipedOutBox(screen());
     ASSERT_NE(box, nullptr);
-    takePicture("wiped_out_box");
+    screen().keptPicture("wiped_out_box");
     engine::Node* ad = screen().findByFrameName("main_btn_ad_2.png");
     ASSERT_NE(ad, nullptr);
     EXPECT_LT(worldBox(ad).getMaxY(), worldBox(box->getFrame()).getMinY());
@@ -121,14 +108,14 @@ TEST_F(MenuPicturesTest, SmallListDimsTheFieldAndShowsItsRows)
     const engine::Image plain = plainBackground();
     ListTableView* list = menuscenes::showSmallList(screen(), false);
     ASSERT_NE(list, nullptr);
-    engine::Image image = takePicture("menu_list");
+    engine::Image image = screen().keptPicture("menu_list");
     EXPECT_LT(brightnessAt(image, kOutside), brightnessAt(plain, kOutside));
     // The middle of the panel is the bright row plate, not dimmed.
     EXPECT_GT(brightnessAt(image, list->getTableCentre()), brightnessAt(image, kOutside));
     EXPECT_NE(screen().findByText("まほうつかい"), nullptr);
 
     menuscenes::showSmallList(screen(), true);
-    takePicture("menu_list_question");
+    screen().keptPicture("menu_list_question");
     EXPECT_NE(screen().findByText("せんし を\n\nてにいれる？"), nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include "Platform/DesktopNativeInterface.h"
 #include "Platform/LocalNotification.h"
 #include "Platform/NativeInterface.h"
+#include "RecordingStoreDelegate.h"
 #include "TestSupport.h"
 #include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
@@ -16,23 +17,6 @@ namespace {
 
 using EngineExt::DesktopNativeInterface;
 using EngineExt::StoreAnswer;
-
-class HeardStore : public AppStoreUtilDelegate {
-public:
-    void appStoreUtilCallbackDidFinishStoreOperation(const std::string& productId) override
-    {
-        heard.push_back("finish:" + productId);
-    }
-    void appStoreUtilCallbackDidBuyItem(const std::string& productId) override
-    {
-        heard.push_back("buy:" + productId);
-    }
-    void appStoreUtilCallbackDidRestore(int item) override
-    {
-        heard.push_back("restore:" + std::to_string(item));
-    }
-    std::vector<std::string> heard;
-};
 
 class DesktopStoreTest : public ::testing::Test {
 protected:
@@ -52,7 +36,7 @@ protected:
     // Buys `productId` and answers what the shop heard before and after the next frame.
     std::pair<std::size_t, std::vector<std::string>> buy(const std::string& productId)
     {
-        HeardStore shop;
+        quilltest::RecordingStoreDelegate shop;
         AppStoreUtil::sharedAppStoreUtil()->buyItem(productId, &shop);
         std::size_t before = shop.heard.size();
         engine::Director::getInstance()->mainLoop(1.0f / 60);
@@ -108,7 +92,7 @@ TEST_F(DesktopStoreTest, AskingLetsTheAskerDecideAndWithoutOneAccepts)
 
 TEST_F(DesktopStoreTest, ARestoreEndsOnTheNextFrame)
 {
-    HeardStore shop;
+    quilltest::RecordingStoreDelegate shop;
     AppStoreUtil::sharedAppStoreUtil()->restore(&shop);
     EXPECT_TRUE(shop.heard.empty());
     engine::Director::getInstance()->mainLoop(1.0f / 60);

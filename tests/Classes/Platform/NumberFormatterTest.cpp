@@ -24,15 +24,17 @@ constexpr NumberStyle kScientific = NumberStyle::Scientific;
 constexpr double kLargestEXP = DBL_MAX;
 constexpr long long kMostGold = LLONG_MAX;
 
+// A value and its text in each style.
+struct StyleCase {
+    double value;
+    const char* grouped;
+    const char* units;
+    const char* scientific;
+};
+
 TEST(NumberFormatterTest, EachStyleWritesTheTableOfValues)
 {
-    struct Case {
-        double value;
-        const char* grouped;
-        const char* units;
-        const char* scientific;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<StyleCase> cases = {
         {0.0, "0", "0", "0"},
         {999.0, "999", "999", "999"},
         {9999.0, "9,999", "9999", "9999"},
@@ -50,7 +52,7 @@ TEST(NumberFormatterTest, EachStyleWritesTheTableOfValues)
         {-123456.0, "-123,456", "-12万3456", "-1.23e5"},
         {-0.4, "0", "0", "0"},
     };
-    for (const Case& c : cases) {
+    for (const StyleCase& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(NumberFormatter::format(c.value, ',', kGrouped), c.grouped);
         EXPECT_EQ(NumberFormatter::format(c.value, ',', kUnits), c.units);
@@ -106,13 +108,7 @@ TEST(NumberFormatterTest, TheGroupedStyleIsTodaysText)
 
 TEST(NumberFormatterTest, OneDecimalKeepsItsTenthsOnlyBelowTheShortForms)
 {
-    struct Case {
-        double value;
-        const char* grouped;
-        const char* units;
-        const char* scientific;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<StyleCase> cases = {
         {0.1, "0.1", "0.1", "0.1"},
         {12.96, "13", "13", "13"},
         {12.44, "12.4", "12.4", "12.4"},
@@ -123,7 +119,7 @@ TEST(NumberFormatterTest, OneDecimalKeepsItsTenthsOnlyBelowTheShortForms)
         {-0.04, "0", "0", "0"},
         {-12.5, "-12.5", "-12.5", "-12.5"},
     };
-    for (const Case& c : cases) {
+    for (const StyleCase& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(NumberFormatter::formatOneDecimal(c.value, ',', kGrouped), c.grouped);
         EXPECT_EQ(NumberFormatter::formatOneDecimal(c.value, ',', kUnits), c.units);

@@ -7,7 +7,6 @@
 #include "engine/scene/Layer.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <numbers>
 #include <string>
@@ -89,11 +88,8 @@ TEST_F(RadialWipePictureTest, FourEdgesSweepTheirQuadrantsCounterClockwise)
         int frame = static_cast<int>(std::lround(share * kSeconds * 60));
         screen().step(frame - framesDone);
         framesDone = frame;
-        engine::Image picture = screen().picture();
-        std::string name = "radial_wipe_" + std::to_string(static_cast<int>(share * 100)) + ".png";
-        if (const char* dir = std::getenv("QUILL_PICTURE_DIR")) {
-            quilltest::ScreenHarness::savePicture(picture, std::filesystem::path(dir) / name);
-        }
+        std::string name = "radial_wipe_" + std::to_string(static_cast<int>(share * 100));
+        engine::Image picture = screen().keptPicture(name);
         for (float edge : kStarts) {
             SCOPED_TRACE(name + " edge from " + std::to_string(static_cast<int>(edge)));
             float swept = 90 * share;

@@ -27,6 +27,7 @@
 #include "engine/text/LabelTTF.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -390,6 +391,22 @@ bool ScreenHarness::savePicture(const engine::Image& image, const std::filesyste
         std::filesystem::create_directories(path.parent_path(), ignored);
     }
     return image.writePngFile(path.string());
+}
+
+void ScreenHarness::keepPicture(const engine::Image& picture, const std::string& name)
+{
+    const char* dir = std::getenv("QUILL_PICTURE_DIR");
+    if (dir && *dir) {
+        EXPECT_TRUE(savePicture(picture, std::filesystem::path(dir) / (name + ".png"))) << name;
+    }
+}
+
+engine::Image ScreenHarness::keptPicture(const std::string& name)
+{
+    engine::Image image = picture();
+    EXPECT_FALSE(image.isEmpty()) << name;
+    keepPicture(image, name);
+    return image;
 }
 
 float ScreenHarness::pointsPerPixel() const

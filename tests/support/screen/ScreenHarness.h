@@ -100,6 +100,11 @@ public:
     engine::Color4B pixelAt(const engine::Image& picture, engine::Vec2 point) const;
     // Writes a picture as PNG; false (logged) on failure.
     static bool savePicture(const engine::Image& picture, const std::filesystem::path& path);
+    // Writes the picture as NAME.png into $QUILL_PICTURE_DIR when that is set (the README's
+    // pictures and a look by eye); a failed write is a test failure.
+    static void keepPicture(const engine::Image& picture, const std::string& name);
+    // picture(), kept as NAME.png.
+    engine::Image keptPicture(const std::string& name);
 
     // Every call the screens made into the platform shell.
     EngineExt::RecordingNativeInterface& native() { return m_native; }
