@@ -46,11 +46,25 @@ count_ctest() {
   report+=("$name: $passed passed, $failed failed")
 }
 
+# What the failed tests printed, kept for the end of the run where it cannot scroll away: each
+# failure's status line and up to 120 lines of its output, as ctest wrote them.
+failures="$(mktemp)"
+trap 'rm -f "$failures"' EXIT
+collect_failures() {
+  local name="$1" log="$2"
+  awk -v config="$name" '
+    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+:/ || /^ *Start +[0-9]+:/ || /^[0-9]+% tests passed/ { keep = 0 }
+    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+:/ && !/ Passed / { keep = 1; lines = 0; print "[" config "] " $0; next }
+    keep && lines < 120 { print; lines++ }
+  ' "$log" >> "$failures"
+}
+
 run_ctest() {
   local name="$1"; shift
   local log="$root/build/$name/ctest.log"
   (cd "$root/build/$name" && "$@" --output-on-failure -j "$jobs" --timeout 600) 2>&1 | tee "$log" | tail -n 40
   count_ctest "$name" "$log"
+  collect_failures "$name" "$log"
 }
 
 build_failed() {
@@ -131,6 +145,11 @@ for config in $configs; do
   esac
 done
 
+if [ -s "$failures" ]; then
+  echo
+  echo "=== what the failed tests printed ==="
+  cat "$failures"
+fi
 echo
 printf '%s\n' "${report[@]}"
 echo "$total_passed passed, $total_failed failed"

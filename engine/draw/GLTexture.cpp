@@ -167,12 +167,22 @@ void GLTexture::decodeInParallel(const std::vector<GLTexture*>& textures,
             GLTexture* texture = waiting[next++];
             heldBytes += bytesOf(texture);
             ++running;
-            workers.emplace_back([texture, &mutex, &finished, &done] {
+            try {
+                workers.emplace_back([texture, &mutex, &finished, &done] {
+                    texture->decode();
+                    const std::lock_guard<std::mutex> guard(mutex);
+                    done.push_back(texture);
+                    finished.notify_one();
+                });
+            } catch (const std::system_error& error) {
+                // No thread to be had (a crowded machine): this thread decodes it, later but whole.
+                logWarning("GLTexture: decoding %s without a helper thread (%s)",
+                           texture->m_sourcePath.c_str(), error.what());
+                lock.unlock();
                 texture->decode();
-                const std::lock_guard<std::mutex> guard(mutex);
+                lock.lock();
                 done.push_back(texture);
-                finished.notify_one();
-            });
+            }
         }
         finished.wait(lock, [&done] { return !done.empty(); });
         std::vector<GLTexture*> ready;

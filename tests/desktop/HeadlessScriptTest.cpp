@@ -67,16 +67,20 @@ TEST(HeadlessScript, TheSameScriptGivesTheSamePicture)
     quilltest::TempDir first;
     quilltest::TempDir second;
     const std::string script = "wait 2.5\ntap 160 300\nhold 160 300 0.5\nwait 0.25\nscreenshot shot.png\n";
-    ASSERT_EQ(runScript(first, script).status, 0);
-    ASSERT_EQ(runScript(second, script).status, 0);
+    Outcome once = runScript(first, script);
+    ASSERT_EQ(once.status, 0) << once.err;
+    Outcome twice = runScript(second, script);
+    ASSERT_EQ(twice.status, 0) << twice.err;
     std::string a = quilltest::readFile(first.file("shot.png"));
     EXPECT_FALSE(a.empty());
-    EXPECT_TRUE(a == quilltest::readFile(second.file("shot.png")));
+    EXPECT_TRUE(a == quilltest::readFile(second.file("shot.png"))) << once.err << "\n----\n" << twice.err;
     // Drawing only some of the frames changes nothing the game does nor the picture it takes.
     quilltest::TempDir sparse;
     quilltest::writeFile(sparse.file("walk.txt"), script);
-    ASSERT_EQ(runIn(sparse, "--headless --draw-every 7 --script walk.txt").status, 0);
-    EXPECT_TRUE(a == quilltest::readFile(sparse.file("shot.png")));
+    Outcome drawnSparsely = runIn(sparse, "--headless --draw-every 7 --script walk.txt");
+    ASSERT_EQ(drawnSparsely.status, 0) << drawnSparsely.err;
+    EXPECT_TRUE(a == quilltest::readFile(sparse.file("shot.png"))) << once.err << "\n----\n"
+                                                                   << drawnSparsely.err;
 }
 
 TEST(HeadlessScript, ExpectTextPassesOnTheLabelsShownAndFailsWithTheLine)

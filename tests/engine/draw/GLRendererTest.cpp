@@ -16,7 +16,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 using drawtest::kBlack;
@@ -389,6 +392,54 @@ TEST_F(GLRendering, FilesDecodedSideBySideAreEachHandedBackOnceDecodedLargestFir
             EXPECT_FALSE(texture->needsDecoding());
             texture->forgetGLObject();
         }
+    }
+}
+
+TEST(TextureDecoding, WithoutHelperThreadsEveryPictureIsStillDecodedAndHandedBackOnce)
+{
+    quilltest::TempDir dir;
+    std::vector<RefPtr<GLTexture>> textures;
+    std::vector<GLTexture*> pointers;
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = dir.file("crowded" + std::to_string(i) + ".png");
+        ASSERT_TRUE(Image(4 + i, 4, kGreen).writePngFile(name));
+        textures.push_back(GLTexture::createWithPngFile(name));
+        ASSERT_TRUE(textures.back());
+        pointers.push_back(textures.back().get());
+    }
+    // A machine out of threads, as a crowded phone can be: every new thread asks for a stack larger
+    // than the address space.
+    pthread_attr_t saved;
+    ASSERT_EQ(pthread_getattr_default_np(&saved), 0);
+    pthread_attr_t huge;
+    ASSERT_EQ(pthread_attr_init(&huge), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&huge, std::size_t{1} << 47), 0);
+    ASSERT_EQ(pthread_setattr_default_np(&huge), 0);
+    bool threadStarted = false;
+    try {
+        std::thread probe([] {});
+        probe.join();
+        threadStarted = true;
+    } catch (const std::system_error&) {
+    }
+    std::vector<GLTexture*> handedBack;
+    if (!threadStarted) {
+        GLTexture::decodeInParallel(
+            pointers, [&handedBack](GLTexture* texture) { handedBack.push_back(texture); },
+            GLTexture::kParallelDecodeBytes);
+    }
+    pthread_setattr_default_np(&saved);
+    pthread_attr_destroy(&huge);
+    pthread_attr_destroy(&saved);
+    if (threadStarted) {
+        GTEST_SKIP() << "this machine starts a thread with a 128 TiB stack";
+    }
+    std::sort(handedBack.begin(), handedBack.end());
+    std::vector<GLTexture*> expected = pointers;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(handedBack, expected);
+    for (GLTexture* texture : pointers) {
+        EXPECT_EQ(texture->getImage().getPixel(1, 1), kGreen);
     }
 }
 
