@@ -54,7 +54,7 @@ collect_failures() {
   local name="$1" log="$2"
   awk -v config="$name" '
     /^ *[0-9]+\/[0-9]+ Test +#[0-9]+:/ || /^ *Start +[0-9]+:/ || /^[0-9]+% tests passed/ { keep = 0 }
-    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+:/ && !/ Passed / { keep = 1; lines = 0; print "[" config "] " $0; next }
+    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+:/ && (/\*\*\*(Failed|Exception|Timeout)/ || / Not Run /) { keep = 1; lines = 0; print "[" config "] " $0; next }
     keep && lines < 120 { print; lines++ }
   ' "$log" >> "$failures"
 }
