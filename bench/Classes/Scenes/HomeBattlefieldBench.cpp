@@ -5,6 +5,7 @@
 //   - memory over ten minutes of play (36,000 frames of 1/60 s, a tap every 10 frames, every 4th
 //     frame drawn through GL): the peak resident size of the process and the texture share.
 // The clock is set by hand and moves 1/60 s a frame, so the ten minutes are game minutes.
+#include "BenchMemory.h"
 #include "Logic/GameLogicManager.h"
 #include "Logic/UserDataModel.h"
 #include "Platform/GameApplication.h"
@@ -31,26 +32,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Steady = std::chrono::steady_clock;
-
-// Peak and current resident size of this process in MiB (VmHWM, VmRSS).
-double statusMiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) {
-            return std::stod(line.substr(std::string(field).size())) / 1024.0;
-        }
-    }
-    return -1;
-}
+using bench::statusMiB;
 
 struct TextureBytes {
     double hostMiB = 0;

@@ -1,5 +1,6 @@
 #include "SoakPlay.h"
 
+#include "BenchMemory.h"
 #include "Logic/GameLogicManager.h"
 #include "Logic/UserDataModel.h"
 #include "Menus/TableViewLayer.h"
@@ -25,7 +26,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -34,25 +34,13 @@ namespace soak {
 namespace {
 
 using Steady = std::chrono::steady_clock;
+using bench::statusMiB;
 
 constexpr float kFrameSeconds = 1.0f / 60;
 constexpr int kPixelsWide = 640;
 constexpr int kPixelsHigh = 960;
 // A field tap every this many frames while the battlefield shows with no list over it.
 constexpr int kTapEvery = 10;
-
-// Resident size of this process in MiB from /proc/self/status (VmRSS, VmHWM).
-double statusMiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) {
-            return std::stod(line.substr(std::string(field).size())) / 1024.0;
-        }
-    }
-    return -1;
-}
 
 // What the player does once an hour, at tenths of the hour: the fellow list opened and closed,
 // then each tab in turn and back to the battlefield. Design points, origin bottom-left.
