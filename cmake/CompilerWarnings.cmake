@@ -29,16 +29,3 @@ function(quill_target_warnings target)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
 endfunction()
-
-# Applies the warning set to every target defined in DIR and the folders below it; called once
-# from the top-level file after every folder was added, so no folder needs to remember it.
-function(quill_apply_warnings dir)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(target ${targets})
-    quill_target_warnings(${target})
-  endforeach()
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(subdir ${subdirs})
-    quill_apply_warnings(${subdir})
-  endforeach()
-endfunction()

@@ -204,3 +204,16 @@ function(quill_add_bench_smoke)
     set_tests_properties(bench_smoke_${S_NAME} PROPERTIES DEPENDS "${S_DEPENDS}")
   endif()
 endfunction()
+
+# Calls FUNCTION with every target defined in DIR and the folders below it; the top-level file
+# calls it once after every folder was added, so no folder needs to remember what it applies.
+function(quill_for_each_target dir function)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    cmake_language(CALL ${function} ${target})
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir ${subdirs})
+    quill_for_each_target(${subdir} ${function})
+  endforeach()
+endfunction()

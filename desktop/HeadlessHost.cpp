@@ -18,15 +18,6 @@ namespace {
 
 volatile std::sig_atomic_t g_stopRequested = 0;
 
-// The leak checker of GCC 12's AddressSanitizer keeps a stale record of the main thread's dynamic
-// TLS when EGL's libraries load while other threads free large blocks (decoded pictures), and
-// crashes reading it at exit. Its builds start the decodes once the context is made.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kDecodeWhileTheContextIsMade = false;
-#else
-constexpr bool kDecodeWhileTheContextIsMade = true;
-#endif
-
 void requestStop(int)
 {
     g_stopRequested = 1;
@@ -57,17 +48,12 @@ int runHeadless(const HostOptions& options, engine::Application& app, const std:
         shutDownEngine();
         return 1;
     }
-    if (kDecodeWhileTheContextIsMade) {
-        engine::Drawing::decodeAheadWhatTheSceneShows();
-    }
+    engine::Drawing::decodeAheadWhatTheSceneShows();
     std::unique_ptr<engine::OffscreenContext> context =
         engine::OffscreenContext::create(options.width, options.height);
     if (!context) {
         shutDownEngine();
         return 1;
-    }
-    if (!kDecodeWhileTheContextIsMade) {
-        engine::Drawing::decodeAheadWhatTheSceneShows();
     }
     engine::logInfo("headless: %dx%d on %s", options.width, options.height,
                     context->getRendererName().c_str());
