@@ -13,6 +13,22 @@
 #include <thread>
 
 namespace engine {
+namespace {
+
+// Pixels a texture's decoded file holds in memory.
+std::size_t bytesOf(const GLTexture* texture)
+{
+    return static_cast<std::size_t>(texture->getPixelsWide()) *
+           static_cast<std::size_t>(texture->getPixelsHigh()) * 4;
+}
+
+// Decodes that may run side by side: one a core.
+std::size_t decodeThreads()
+{
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+} // namespace
 
 GLTexture::GLTexture(Image image, bool premultiplied)
     : Texture2D(image.getWidth(), image.getHeight(), premultiplied), m_image(std::move(image))
@@ -135,21 +151,17 @@ void GLTexture::decodeInParallel(const std::vector<GLTexture*>& textures,
         }
         return;
     }
-    auto bytesOf = [](const GLTexture* texture) {
-        return static_cast<std::size_t>(texture->getPixelsWide()) *
-               static_cast<std::size_t>(texture->getPixelsHigh()) * 4;
-    };
     // The largest first: the frame waits for the slowest decode, so it starts at once and the
     // smaller ones (and their uploads) fit beside it.
     // Those already decoding ahead come first: their pixels are held already.
     std::vector<GLTexture*> waiting = textures;
-    std::stable_sort(waiting.begin(), waiting.end(), [&bytesOf](const GLTexture* a, const GLTexture* b) {
+    std::stable_sort(waiting.begin(), waiting.end(), [](const GLTexture* a, const GLTexture* b) {
         if (a->m_decodeAhead.valid() != b->m_decodeAhead.valid()) {
             return a->m_decodeAhead.valid();
         }
         return bytesOf(a) > bytesOf(b);
     });
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t cores = decodeThreads();
 
     std::mutex mutex;
     std::condition_variable finished;
@@ -208,10 +220,6 @@ void GLTexture::decodeInParallel(const std::vector<GLTexture*>& textures,
 
 void GLTexture::decodeAhead(const std::vector<GLTexture*>& textures)
 {
-    auto bytesOf = [](const GLTexture* texture) {
-        return static_cast<std::size_t>(texture->getPixelsWide()) *
-               static_cast<std::size_t>(texture->getPixelsHigh()) * 4;
-    };
     std::vector<GLTexture*> wanted;
     for (GLTexture* texture : textures) {
         if (texture && !texture->m_decodeAhead.valid() && texture->needsDecoding() &&
@@ -220,8 +228,8 @@ void GLTexture::decodeAhead(const std::vector<GLTexture*>& textures)
         }
     }
     std::stable_sort(wanted.begin(), wanted.end(),
-                     [&bytesOf](const GLTexture* a, const GLTexture* b) { return bytesOf(a) > bytesOf(b); });
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+                     [](const GLTexture* a, const GLTexture* b) { return bytesOf(a) > bytesOf(b); });
+    const std::size_t cores = decodeThreads();
     std::size_t heldBytes = 0;
     std::size_t started = 0;
     for (GLTexture* texture : wanted) {
