@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs (tools/packages.txt), only those that are missing,
-# so that a run with everything installed is instant. Uses sudo when not run as root.
+# Installs the Debian packages the project needs (tools/packages.txt, and tools/cross-packages.txt
+# for the builds for the phone's processors), only those that are missing, so that a run with
+# everything installed is instant. Uses sudo when not run as root. A package named "NAME:ARCH" is
+# another architecture's, installed through multiarch: its architecture is added to dpkg first.
 #
 # A freshly booted machine often has another apt or dpkg at work (unattended upgrades, a first
 # boot's package-list refresh): we wait for its lock instead of failing at once, retry the
@@ -8,7 +10,16 @@
 # run by hand.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | sed 's/\s.*//' | grep -v '^$' | sort -u)
+mapfile -t wanted < <(cat "$here/packages.txt" "$here/cross-packages.txt" | grep -v '^\s*#' | sed 's/\s.*//' |
+                      grep -v '^$' | sort -u)
+native_arch="$(dpkg --print-architecture)"
+mapfile -t architectures < <(printf '%s\n' "${wanted[@]}" | sed -n 's/^[^:]*:\([a-z0-9]*\)$/\1/p' |
+                             grep -vx "$native_arch" | sort -u)
+mapfile -t known_architectures < <(dpkg --print-foreign-architectures)
+new_architectures=()
+for architecture in "${architectures[@]}"; do
+  printf '%s\n' "${known_architectures[@]}" | grep -qx "$architecture" || new_architectures+=("$architecture")
+done
 
 missing=()
 for package in "${wanted[@]}"; do
@@ -28,6 +39,9 @@ log="$(mktemp "${TMPDIR:-/tmp}/quill-setup.XXXXXX")"
 trap 'rm -f "$log"' EXIT
 
 by_hand="${sudo}apt-get update && ${sudo}apt-get install --no-install-recommends ${missing[*]}"
+for architecture in "${new_architectures[@]}"; do
+  by_hand="${sudo}dpkg --add-architecture $architecture && $by_hand"
+done
 fail() {
   echo "setup: $1; the end of apt's output:" >&2
   tail -n 25 "$log" | sed 's/^/  | /' >&2
@@ -35,20 +49,23 @@ fail() {
   exit 1
 }
 
-# Runs apt-get with the arguments, waiting while another process holds one of apt's locks (apt's
-# own lock timeout covers only dpkg's lock, not the package lists' or the download cache's), for
-# at most lock_timeout seconds in all. Answers apt-get's status.
+# Runs a package manager's command, waiting while another process holds one of apt's or dpkg's
+# locks (apt's own lock timeout covers only dpkg's lock, not the package lists' or the download
+# cache's), for at most lock_timeout seconds in all. Answers the command's status.
 deadline=$(($(date +%s) + lock_timeout))
 apt_waiting() {
+  waiting_for_locks env DEBIAN_FRONTEND=noninteractive apt-get -o "DPkg::Lock::Timeout=$lock_timeout" "$@"
+}
+waiting_for_locks() {
   local said=0
   while true; do
     : >"$log.run"
     # shellcheck disable=SC2086
-    if ${sudo}env DEBIAN_FRONTEND=noninteractive apt-get -o "DPkg::Lock::Timeout=$lock_timeout" "$@" >"$log.run" 2>&1; then
+    if ${sudo}"$@" >"$log.run" 2>&1; then
       cat "$log.run" >>"$log"; rm -f "$log.run"; return 0
     fi
     cat "$log.run" >>"$log"
-    if grep -q "Could not get lock\|Unable to lock\|Unable to acquire the dpkg frontend lock" "$log.run" &&
+    if grep -qi "Could not get lock\|Unable to lock\|Unable to acquire the dpkg frontend lock\|lock was locked\|database is locked" "$log.run" &&
        [ "$(date +%s)" -lt "$deadline" ]; then
       if [ "$said" -eq 0 ]; then
         echo "setup: another package manager is at work; waiting for it (at most ${lock_timeout} s)" >&2
@@ -60,6 +77,11 @@ apt_waiting() {
     rm -f "$log.run"; return 1
   done
 }
+
+for architecture in "${new_architectures[@]}"; do
+  echo "Adding the architecture $architecture to dpkg (for the cross builds' libraries)"
+  waiting_for_locks dpkg --add-architecture "$architecture" || fail "dpkg could not add the architecture $architecture"
+done
 
 echo "Installing: ${missing[*]}"
 updated=0

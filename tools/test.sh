@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every configuration and runs every test:
 #   plain     — the whole tree, every test
+#   arm64     — cross-built for 64-bit ARM, the tests without GL run under qemu-aarch64
+#   armhf     — cross-built for 32-bit ARM (32-bit long and time_t), the same under qemu-arm
 #   asan      — ASan + UBSan, every test
 #   tsan      — TSan, the tests that use threads
 #   fuzz      — each libFuzzer target for a short bounded time (clang)
@@ -13,7 +15,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 bash tools/setup.sh || { echo "setup failed (what went wrong is above)"; echo "0 passed, 1 failed"; exit 1; }
 
-configs="${QUILL_TEST_CONFIGS:-plain asan tsan fuzz}"
+configs="${QUILL_TEST_CONFIGS:-plain arm64 armhf asan tsan fuzz}"
 fuzz_seconds="${QUILL_FUZZ_SECONDS:-20}"
 jobs="${QUILL_JOBS:-$(nproc)}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
@@ -93,6 +95,16 @@ for config in $configs; do
         echo "=== tidy ==="
         check tidy bash tools/tidy.sh "$root/build/plain"
       else build_failed plain; fi ;;
+    arm64|armhf)
+      # The phone's processors: engine core, game rules and storage with their tests, the save
+      # tool and the phone's library, cross-built and run under qemu-user (the toolchain file sets
+      # the emulator). The checks across processors compare with the plain build.
+      toolchain="$root/cmake/toolchains/$([ "$config" = arm64 ] && echo aarch64-linux-gnu || echo arm-linux-gnueabihf).cmake"
+      if bash tools/build.sh "$config" $strict -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQUILL_BUILD_BENCH=OFF \
+           -DQUILL_ASSETS_DIR="$root/build/plain/resources" -DQUILL_BUILD_ASSETS=OFF \
+           -DQUILL_NATIVE_BUILD_DIR="$root/build/plain"; then
+        run_ctest "$config" ctest
+      else build_failed "$config"; fi ;;
     asan)
       if bash tools/build.sh asan $strict -DQUILL_SANITIZE=address -DCMAKE_BUILD_TYPE=RelWithDebInfo \
            -DQUILL_ASSETS_DIR="$root/build/plain/resources" -DQUILL_BUILD_ASSETS=OFF; then

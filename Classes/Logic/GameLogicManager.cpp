@@ -744,7 +744,7 @@ int GameLogicManager::getDeadRemainingTime() const
 void GameLogicManager::beginBattleWithBoss()
 {
     if (m_userData) {
-        m_userData->setLastBossBeginTime(static_cast<std::int32_t>(engine::Clock::timeSeconds()));
+        m_userData->setLastBossBeginTime(engine::Clock::timeSeconds());
     }
 }
 

@@ -115,7 +115,7 @@ public:
     virtual double getLastTreasureTime() const { return m_lastTreasureTime; }
     virtual double getNextTreasureTime() const { return m_nextTreasureTime; }
     virtual int getKilledBossLevel() const { return m_killedBossLevel; }
-    virtual std::int32_t getLastBossBeginTime() const { return m_lastBossBeginTime; }
+    virtual std::int64_t getLastBossBeginTime() const { return m_lastBossBeginTime; }
     virtual int getNumOfStoneAppear() const { return m_numOfStoneAppear; }
     virtual int getNumOfLevelFeelow() const { return m_numOfLevelFeelow; }
     virtual std::int32_t getLastShareTwitterDay() const { return m_lastShareTwitterDay; }
@@ -132,7 +132,7 @@ public:
     std::size_t getEnemyCount() const { return m_enemyInScreen.size(); }
 
     // Boss battle bookkeeping (GameLogicManager opens and closes the battle).
-    void setLastBossBeginTime(std::int32_t seconds) { m_lastBossBeginTime = seconds; }
+    void setLastBossBeginTime(std::int64_t seconds) { m_lastBossBeginTime = seconds; }
     void setStartTime(std::int64_t seconds) { m_startTime = seconds; }
     void setKilledBossLevel(int level) { m_killedBossLevel = level; }
     // Time (wall-clock ms) up to which EXP has been credited; the frame moves it while dead.
@@ -372,7 +372,7 @@ private:
     double m_lastTreasureTime = 0;
     double m_nextTreasureTime = 0;
     int m_killedBossLevel = 0;
-    std::int32_t m_lastBossBeginTime = 0;
+    std::int64_t m_lastBossBeginTime = 0;
     int m_numOfStoneAppear = 0;
     bool m_fullFillCoin = false;
     int m_numOfLevelFeelow = 0;

@@ -115,7 +115,7 @@ const String* textFor(const Dictionary* record, const char* key)
 // A whole number that must fit 32 bits; anything else reads as 0.
 int wholeNumber(const std::string& text)
 {
-    long number = GameTypeHelper::longFromString(text);
+    std::int64_t number = GameTypeHelper::int64FromString(text);
     return number < INT_MIN || number > INT_MAX ? 0 : static_cast<int>(number);
 }
 
@@ -126,14 +126,16 @@ int unsignedWholeNumber(const std::string& text)
     return number > static_cast<unsigned long long>(INT_MAX) ? 0 : static_cast<int>(number);
 }
 
-// A decimal truncated to a whole number of seconds; out of range reads as 0.
-std::int32_t truncatedSeconds(const std::string& text)
+// A decimal truncated to a whole number of seconds since 1970, in 64 bits (a 32-bit count ends in
+// January 2038); beyond the 64-bit range reads as 0.
+std::int64_t truncatedSeconds(const std::string& text)
 {
+    constexpr double kTwoTo63 = 9'223'372'036'854'775'808.0;
     double number = GameTypeHelper::doubleFromString(text);
-    if (!(number > INT_MIN - 1.0 && number < INT_MAX + 1.0)) {
+    if (!(number > -kTwoTo63 && number < kTwoTo63)) {
         return 0;
     }
-    return static_cast<std::int32_t>(number);
+    return static_cast<std::int64_t>(number);
 }
 
 // A gold field written with "%llu": values beyond the signed 64-bit range (a damaged record, or a
@@ -390,7 +392,7 @@ bool UserDataModel::init(engine::Dictionary* dictionary)
         m_EXP = 0;
     }
     m_lastCalculateTime = GameTypeHelper::doubleFromString(lastCalculate->getString());
-    m_startTime = GameTypeHelper::longFromString(start->getString());
+    m_startTime = GameTypeHelper::int64FromString(start->getString());
     m_isAlive = alive->isEqual("true");
     m_lastDiedTime = GameTypeHelper::doubleFromString(died->getString());
 

@@ -1,11 +1,10 @@
 #include "Platform/DesktopNativeInterface.h"
 
 #include "InApp/ShellCallbacks.h"
+#include "Platform/GameTypeHelper.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
-
-#include <ctime>
 
 namespace EngineExt {
 namespace {
@@ -122,13 +121,11 @@ void DesktopNativeInterface::logReminder(const NativeCall& call)
             delay = *seconds;
         }
     }
-    std::time_t at = static_cast<std::time_t>(engine::Clock::timeSeconds() + delay);
-    std::tm local{};
-    localtime_r(&at, &local);
-    char when[32];
-    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+    // In UTC, worked out in 64 bits: a local time would go through time_t, which ends in 2038 on
+    // a 32-bit processor.
+    const std::string when = GameTypeHelper::utcDateTimeText(engine::Clock::timeSeconds() + delay);
     engine::logInfo("NativeInterface: %s: reminder \"%s\" would fire at %s (in %d s): %s",
-                    call.describe().c_str(), textArgument(call, 2).c_str(), when, delay,
+                    call.describe().c_str(), textArgument(call, 2).c_str(), when.c_str(), delay,
                     textArgument(call, 0).c_str());
 }
 

@@ -3,6 +3,7 @@
 #include "engine/base/Clock.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -92,16 +93,17 @@ std::string GameTypeHelper::stringFromUsignedLongLong(unsigned long long value)
 
 int GameTypeHelper::intFromString(const std::string& text)
 {
-    long value = parseWhole(text, [](const char* s, char** end) { return std::strtol(s, end, 10); });
+    long long value = parseWhole(text, [](const char* s, char** end) { return std::strtoll(s, end, 10); });
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
         return 0;
     }
     return static_cast<int>(value);
 }
 
-long GameTypeHelper::longFromString(const std::string& text)
+std::int64_t GameTypeHelper::int64FromString(const std::string& text)
 {
-    return parseWhole(text, [](const char* s, char** end) { return std::strtol(s, end, 10); });
+    static_assert(sizeof(long long) == sizeof(std::int64_t));
+    return parseWhole(text, [](const char* s, char** end) { return std::strtoll(s, end, 10); });
 }
 
 unsigned long long GameTypeHelper::valueFromString(const std::string& text)
@@ -119,6 +121,27 @@ double GameTypeHelper::doubleFromString(const std::string& text)
     double value = parseWhole(text, [](const char* s, char** end) { return std::strtod(s, end); });
     // "inf" and "nan" parse, but no table value or saved amount may be one.
     return std::isfinite(value) ? value : 0.0;
+}
+
+std::string GameTypeHelper::utcDateTimeText(std::int64_t seconds)
+{
+    // 0000-01-01T00:00:00Z and 9999-12-31T23:59:59Z: four-digit years, and no overflow below.
+    constexpr std::int64_t kFirst = -62'167'219'200;
+    constexpr std::int64_t kLast = 253'402'300'799;
+    if (seconds < kFirst || seconds > kLast) {
+        return {};
+    }
+    using namespace std::chrono;
+    const sys_seconds at{std::chrono::seconds{seconds}};
+    const sys_days day = floor<days>(at);
+    const year_month_day date{day};
+    const hh_mm_ss<std::chrono::seconds> time{at - day};
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
+    return buffer;
 }
 
 double GameTypeHelper::getTimeMilliSeconds()

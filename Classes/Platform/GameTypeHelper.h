@@ -3,6 +3,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstdint>
 #include <string>
 #include <type_traits>
 
@@ -50,10 +51,17 @@ public:
     // Base-10 parses that answer 0 unless the whole text is one number (leading white space is
     // allowed, trailing text is not) that fits the type. valueFromString refuses a minus sign;
     // doubleFromString refuses infinities and NaN.
+    // int64FromString holds the saved clocks (seconds since 1970): 64 bits on every processor,
+    // where `long` is 32 bits on 32-bit ARM and would stop at 2038.
     static int intFromString(const std::string& text);
-    static long longFromString(const std::string& text);
+    static std::int64_t int64FromString(const std::string& text);
     static unsigned long long valueFromString(const std::string& text);
     static double doubleFromString(const std::string& text);
+
+    // "YYYY-MM-DDTHH:MM:SSZ" of whole seconds since 1970, in UTC, worked out in 64 bits on every
+    // processor: never through time_t, which is 32 bits on 32-bit Android and ends in January 2038.
+    // Empty outside the years 0 to 9999.
+    static std::string utcDateTimeText(std::int64_t seconds);
 
     // The wall clock in milliseconds: seconds × 1000 + whole milliseconds of the microseconds.
     static double getTimeMilliSeconds();

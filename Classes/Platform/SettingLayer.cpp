@@ -260,7 +260,7 @@ void SettingLayer::onClickVemora()
         break;
     default: break;
     }
-    PrivateUserDefault::setLastViewDateMoreApps(static_cast<int>(engine::Clock::timeSeconds()));
+    PrivateUserDefault::setLastViewDateMoreApps(engine::Clock::timeSeconds());
 }
 
 void SettingLayer::onClickReset()

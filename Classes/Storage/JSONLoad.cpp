@@ -148,9 +148,10 @@ int JSONLoad::loadInt(const rapidjson::Value& value, const char* key)
         return found.GetInt();
     }
     if (found.IsString()) {
-        // atoi as the C library implements it (strtol narrowed), without its undefined behaviour
-        // for numbers out of range.
-        long number = std::strtol(found.GetString(), nullptr, 10);
+        // atoi as the C library implements it on a 64-bit processor (strtol narrowed), without its
+        // undefined behaviour for numbers out of range. Read through 64 bits on every processor:
+        // 32-bit ARM's strtol would stop at 2^31 - 1 where the others wrap to the low 32 bits.
+        long long number = std::strtoll(found.GetString(), nullptr, 10);
         return static_cast<int>(number);
     }
     return 0;

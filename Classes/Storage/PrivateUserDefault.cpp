@@ -1,5 +1,6 @@
 #include "Storage/PrivateUserDefault.h"
 
+#include "Platform/GameTypeHelper.h"
 #include "engine/files/UserDefault.h"
 
 #include <algorithm>
@@ -168,13 +169,13 @@ void PrivateUserDefault::setADCountCoin(int count)
 {
     setValue(getKeyName("adCountCoin"), count);
 }
-int PrivateUserDefault::getLastViewDateMoreApps()
+std::int64_t PrivateUserDefault::getLastViewDateMoreApps()
 {
-    return getValue(getKeyName("LastViewDateMoreApps"), 0);
+    return GameTypeHelper::int64FromString(getValue(getKeyName("LastViewDateMoreApps"), std::string("0")));
 }
-void PrivateUserDefault::setLastViewDateMoreApps(int seconds)
+void PrivateUserDefault::setLastViewDateMoreApps(std::int64_t seconds)
 {
-    setValue(getKeyName("LastViewDateMoreApps"), seconds);
+    setValue(getKeyName("LastViewDateMoreApps"), std::to_string(seconds));
 }
 
 int PrivateUserDefault::getCoinCount()

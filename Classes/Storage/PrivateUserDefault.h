@@ -5,6 +5,7 @@
 // last scene are on disk when the setter returns. A game reset does not clear them. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The main screen to open at the next launch.
@@ -68,9 +69,10 @@ public:
     // "adCountCoin": openings of the gold and alchemy tabs, passed to the interstitial ad.
     static int getADCountCoin();
     static void setADCountCoin(int count);
-    // "LastViewDateMoreApps": seconds since 1970 of the last press of the other-apps button.
-    static int getLastViewDateMoreApps();
-    static void setLastViewDateMoreApps(int seconds);
+    // "LastViewDateMoreApps": seconds since 1970 of the last press of the other-apps button, kept
+    // as the text of a 64-bit number (an int ends in January 2038); an older integer entry reads the same.
+    static std::int64_t getLastViewDateMoreApps();
+    static void setLastViewDateMoreApps(std::int64_t seconds);
     // "NumberStyle": how big numbers are written (NumberFormatter's styles), default 0 (grouped digits).
     static int getNumberStyle();
     static void setNumberStyle(int style);

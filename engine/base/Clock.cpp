@@ -19,6 +19,11 @@ std::int64_t nowMicroseconds()
     if (ClockSource* source = g_source.load()) {
         return source->nowMicroseconds();
     }
+    // The one place where a time passes through time_t. Where time_t is 32 bits (32-bit
+    // Android's C library always; Debian's armhf as the armhf configuration builds it) the system
+    // clock itself stops at 2038-01-19T03:14:07Z, and nothing above this line can mend that.
+    // Everything the game keeps from here on is 64 bits, so a 64-bit phone, or a 32-bit one with
+    // a 64-bit time_t, plays on past 2038, and so does any clock a test or a script sets.
     timeval now{};
     gettimeofday(&now, nullptr);
     return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_usec;

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <random>
 #include <sstream>
+#include <unistd.h>
 
 namespace quilltest {
 
@@ -119,6 +120,69 @@ std::string hashText(std::uint64_t hash)
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
     return text;
+}
+
+namespace {
+
+// The emulator's command words (a CMake list), empty in a native build.
+std::vector<std::string> emulatorWords()
+{
+    std::vector<std::string> words;
+    std::string_view list = QUILL_PROGRAM_EMULATOR;
+    while (!list.empty()) {
+        std::size_t end = list.find(';');
+        std::string_view word = list.substr(0, end);
+        if (!word.empty()) {
+            words.emplace_back(word);
+        }
+        list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
+    }
+    return words;
+}
+
+std::vector<std::string> launchWords(const std::string& program, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words = emulatorWords();
+    words.push_back(program);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return words;
+}
+
+} // namespace
+
+const char* deathTestStyle()
+{
+    return emulatorWords().empty() ? "threadsafe" : "fast";
+}
+
+std::string programCommand(const std::string& program, const std::vector<std::string>& arguments)
+{
+    std::string command;
+    for (const std::string& word : launchWords(program, arguments)) {
+        if (!command.empty()) {
+            command += ' ';
+        }
+        command += '\'';
+        for (char c : word) {
+            command += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        }
+        command += '\'';
+    }
+    return command;
+}
+
+ProgramLaunch::ProgramLaunch(const std::string& program, const std::vector<std::string>& arguments)
+    : m_words(launchWords(program, arguments))
+{
+    for (std::string& word : m_words) {
+        m_argv.push_back(word.data());
+    }
+    m_argv.push_back(nullptr);
+}
+
+void ProgramLaunch::exec() const
+{
+    ::execv(m_argv[0], m_argv.data());
 }
 
 } // namespace quilltest

@@ -62,4 +62,31 @@ std::string hashText(std::uint64_t hash);
 void writeFile(const std::string& path, const std::string& contents);
 std::string readFile(const std::string& path);
 
+// Starting one of this build's own programs from a test. In a build for another processor the
+// programs run under the emulator that runs the tests (qemu-user, CMake's
+// CMAKE_CROSSCOMPILING_EMULATOR): the kernel here cannot start them by itself, and no binfmt
+// handler is assumed. Natively the program starts as it is.
+//
+// The words that start `program` with `arguments`, each single-quoted, for std::system.
+std::string programCommand(const std::string& program, const std::vector<std::string>& arguments = {});
+
+// The death-test style for a test whose child must start afresh: "threadsafe" starts the test
+// program again, which only the emulator can in a cross build; there the child is forked as it is
+// ("fast"), which is as fresh, since every test runs in a process of its own before any thread.
+const char* deathTestStyle();
+
+// The argument vector of the same, made before a fork so that the child only calls execv.
+class ProgramLaunch {
+public:
+    ProgramLaunch(const std::string& program, const std::vector<std::string>& arguments);
+    ProgramLaunch(const ProgramLaunch&) = delete;
+    ProgramLaunch& operator=(const ProgramLaunch&) = delete;
+    // Replaces the process with the program (in the child after fork); returns only if that failed.
+    void exec() const;
+
+private:
+    std::vector<std::string> m_words;
+    std::vector<char*> m_argv;
+};
+
 } // namespace quilltest

@@ -14,6 +14,7 @@
 #include "Logic/ModelManager.h"
 #include "Logic/SoldierModel.h"
 #include "Logic/UserDataModel.h"
+#include "Platform/GameTypeHelper.h"
 #include "Storage/Cryptor.h"
 #include "Storage/JSONUtils.h"
 #include "Storage/SafeFile.h"
@@ -22,9 +23,9 @@
 #include "engine/files/FileUtils.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <iostream>
 #include <iterator>
 #include <rapidjson/prettywriter.h>
@@ -188,14 +189,14 @@ void clock(Writer& writer, const char* name, double milliseconds)
     writer.StartObject();
     key(writer, "ms");
     writer.Double(milliseconds);
-    std::time_t seconds = static_cast<std::time_t>(milliseconds / 1000.0);
-    std::tm utc{};
-    char text[32] = "";
-    if (milliseconds > 0 && gmtime_r(&seconds, &utc)) {
-        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    // Whole seconds in 64 bits, so a clock past 2038 reads the same on a 32-bit processor; a
+    // non-positive or unreadably large clock has no date.
+    std::string text;
+    if (milliseconds > 0 && milliseconds < 1e18) {
+        text = GameTypeHelper::utcDateTimeText(static_cast<std::int64_t>(milliseconds / 1000.0));
     }
     key(writer, "utc");
-    writer.String(text);
+    writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
     writer.EndObject();
 }
 

@@ -52,15 +52,13 @@ Child startChild(const std::string& folder, long seed)
         return {};
     }
     std::string tables = quilltest::fixturePath("Classes/Logic/fixtures/sample").string();
-    std::string seedText = std::to_string(seed);
+    const quilltest::ProgramLaunch launch(QUILL_SAVE_CRASH_CHILD, {folder, tables, std::to_string(seed)});
     pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(pipeEnds[1], STDOUT_FILENO);
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);
-        const char* program = QUILL_SAVE_CRASH_CHILD;
-        ::execl(program, program, folder.c_str(), tables.c_str(), seedText.c_str(),
-                static_cast<char*>(nullptr));
+        launch.exec();
         ::_exit(127);
     }
     ::close(pipeEnds[1]);

@@ -31,9 +31,10 @@ TEST_F(RecordTest, ExitingDuringABackgroundSaveLeavesThatSaveWhole)
     const std::string folder = m_dir.path().string();
     for (int run = 1; run <= 40; ++run) {
         SCOPED_TRACE(run);
-        std::string command = std::string("'") + QUILL_SAVE_PROCESS_CHILD + "' exit-after-save '" + folder +
-                              "' '" + tablesFolder() + "' " + std::to_string(run) + ".000000 2> '" + folder +
-                              "/stderr'";
+        std::string command =
+            quilltest::programCommand(QUILL_SAVE_PROCESS_CHILD, {"exit-after-save", folder, tablesFolder(),
+                                                                 std::to_string(run) + ".000000"}) +
+            " 2> '" + folder + "/stderr'";
         ASSERT_EQ(exitStatus(std::system(command.c_str())), 0) << quilltest::readFile(folder + "/stderr");
         // Nothing but, on a busy machine, the note that waiting for the save took over a second.
         std::string said = quilltest::readFile(folder + "/stderr");
@@ -60,15 +61,14 @@ TEST_F(RecordTest, ASecondInstanceOnTheSameFolderSaysSoAndExits)
     int fromChild[2];
     ASSERT_EQ(::pipe(toChild), 0);
     ASSERT_EQ(::pipe(fromChild), 0);
+    const quilltest::ProgramLaunch launch(QUILL_SAVE_PROCESS_CHILD, {"instance", folder, tablesFolder()});
     pid_t first = ::fork();
     if (first == 0) {
         ::dup2(toChild[0], STDIN_FILENO);
         ::dup2(fromChild[1], STDOUT_FILENO);
         ::close(toChild[1]);
         ::close(fromChild[0]);
-        const char* program = QUILL_SAVE_PROCESS_CHILD;
-        std::string tables = tablesFolder();
-        ::execl(program, program, "instance", folder.c_str(), tables.c_str(), static_cast<char*>(nullptr));
+        launch.exec();
         ::_exit(127);
     }
     ::close(toChild[0]);
@@ -77,9 +77,9 @@ TEST_F(RecordTest, ASecondInstanceOnTheSameFolderSaysSoAndExits)
     ASSERT_EQ(::read(fromChild[0], buffer, 8), 8);
     EXPECT_EQ(std::string(buffer, 8), "playing\n");
 
-    std::string command = std::string("'") + QUILL_SAVE_PROCESS_CHILD + "' instance '" + folder + "' '" +
-                          tablesFolder() + "' < /dev/null > '" + folder + "/stdout' 2> '" + folder +
-                          "/stderr'";
+    std::string command =
+        quilltest::programCommand(QUILL_SAVE_PROCESS_CHILD, {"instance", folder, tablesFolder()}) +
+        " < /dev/null > '" + folder + "/stdout' 2> '" + folder + "/stderr'";
     EXPECT_EQ(exitStatus(std::system(command.c_str())), GameLogicManager::kSecondInstanceExitCode);
     std::string said = quilltest::readFile(folder + "/stderr");
     EXPECT_NE(said.find("another instance (process " + std::to_string(first) +

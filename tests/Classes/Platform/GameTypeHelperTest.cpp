@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -89,7 +90,7 @@ TEST(GameTypeHelperTest, ParsersAcceptOnlyAWholeNumber)
     struct Case {
         const char* text;
         int asInt;
-        long asLong;
+        std::int64_t asInt64;
         unsigned long long asValue;
         double asDouble;
     };
@@ -108,7 +109,12 @@ TEST(GameTypeHelperTest, ParsersAcceptOnlyAWholeNumber)
         {"abc", 0, 0, 0, 0.0},
         {"-", 0, 0, 0, 0.0},
         {"2147483647", INT_MAX, 2147483647L, 2147483647ULL, 2147483647.0},
-        {"2147483648", 0, 2147483648L, 2147483648ULL, 2147483648.0},
+        {"2147483648", 0, 2147483648LL, 2147483648ULL, 2147483648.0},
+        // 1 January 2040, past where a 32-bit long or time_t ends.
+        {"2208988800", 0, 2208988800LL, 2208988800ULL, 2208988800.0},
+        {"-2147483649", 0, -2147483649LL, 0, -2147483649.0},
+        {"9223372036854775807", 0, INT64_MAX, 9223372036854775807ULL, 9223372036854775807.0},
+        {"9223372036854775808", 0, 0, 9223372036854775808ULL, 9223372036854775808.0},
         {"18446744073709551615", 0, 0, 18446744073709551615ULL, 18446744073709551615.0},
         {"18446744073709551616", 0, 0, 0, 18446744073709551616.0},
         {"nan", 0, 0, 0, 0.0},
@@ -118,7 +124,7 @@ TEST(GameTypeHelperTest, ParsersAcceptOnlyAWholeNumber)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(GameTypeHelper::intFromString(c.text), c.asInt);
-        EXPECT_EQ(GameTypeHelper::longFromString(c.text), c.asLong);
+        EXPECT_EQ(GameTypeHelper::int64FromString(c.text), c.asInt64);
         EXPECT_EQ(GameTypeHelper::valueFromString(c.text), c.asValue);
         EXPECT_EQ(GameTypeHelper::doubleFromString(c.text), c.asDouble);
     }
@@ -127,6 +133,36 @@ TEST(GameTypeHelperTest, ParsersAcceptOnlyAWholeNumber)
                                                         "3",
                                                         4)),
               0);
+}
+
+// Dates in 64 bits on every processor: past the end of a 32-bit time_t (2038-01-19T03:14:07Z)
+// they go on; before 1970 and across leap days they count right; outside four-digit years, none.
+TEST(GameTypeHelperTest, UtcDateTimeTextCountsPast2038)
+{
+    struct Case {
+        std::int64_t seconds;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {0, "1970-01-01T00:00:00Z"},
+        {-1, "1969-12-31T23:59:59Z"},
+        {951'782'400, "2000-02-29T00:00:00Z"},
+        {1'700'000'000, "2023-11-14T22:13:20Z"},
+        {2'147'483'647, "2038-01-19T03:14:07Z"},
+        {2'147'483'648, "2038-01-19T03:14:08Z"},
+        {2'208'988'800, "2040-01-01T00:00:00Z"},
+        {4'294'967'296, "2106-02-07T06:28:16Z"},
+        {-62'167'219'200, "0000-01-01T00:00:00Z"},
+        {253'402'300'799, "9999-12-31T23:59:59Z"},
+        {253'402'300'800, ""},
+        {-62'167'219'201, ""},
+        {INT64_MAX, ""},
+        {INT64_MIN, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(GameTypeHelper::utcDateTimeText(c.seconds), c.text);
+    }
 }
 
 TEST(GameTypeHelperTest, MillisecondsComeFromTheClockSeam)

@@ -8,6 +8,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/files/UserDefault.h"
 
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -42,12 +43,12 @@ TEST_F(PrivateUserDefaultTest, AFreshInstallationReadsTheDefaults)
     EXPECT_EQ(PrivateUserDefault::getBossType(), BossType::None);
     for (auto get : {&PrivateUserDefault::getTapCounts, &PrivateUserDefault::getInAppCount,
                      &PrivateUserDefault::getInAppCoin, &PrivateUserDefault::getADCountCoin,
-                     &PrivateUserDefault::getLastViewDateMoreApps, &PrivateUserDefault::getCoinCount,
-                     &PrivateUserDefault::getNormalNextItemIndex,
+                     &PrivateUserDefault::getCoinCount, &PrivateUserDefault::getNormalNextItemIndex,
                      &PrivateUserDefault::getPremiumNextItemIndex, &PrivateUserDefault::getADCount,
                      &PrivateUserDefault::getRetryADCount, &PrivateUserDefault::getExitADCount}) {
         EXPECT_EQ(get(), 0);
     }
+    EXPECT_EQ(PrivateUserDefault::getLastViewDateMoreApps(), 0);
     EXPECT_FALSE(PrivateUserDefault::getInitShowHelp());
     EXPECT_EQ(PrivateUserDefault::getUUID(), "");
     EXPECT_FALSE(PrivateUserDefault::getNormalItemVisibled(3));
@@ -87,6 +88,20 @@ TEST_F(PrivateUserDefaultTest, ValuesLiveUnderTheirKeysAndSurviveARestart)
     EXPECT_EQ(PrivateUserDefault::getValue("Quillstone77_x", 0.0f), 1.5f);
     EXPECT_EQ(PrivateUserDefault::getValue("Quillstone77_y", ""), "text");
     EXPECT_EQ(PrivateUserDefault::getValue("Quillstone77_z", 9), 9);
+}
+
+// The date of the last look at the maker's other apps keeps seconds past 2038 (the end of a 32-bit
+// int) across a restart, and an entry written as an integer by an older version reads the same.
+TEST_F(PrivateUserDefaultTest, TheOtherAppsDateKeepsSecondsPast2038)
+{
+    constexpr std::int64_t k2040 = 2'208'988'800;
+    PrivateUserDefault::setLastViewDateMoreApps(k2040);
+    engine::UserDefault::reset();
+    EXPECT_EQ(PrivateUserDefault::getLastViewDateMoreApps(), k2040);
+
+    engine::UserDefault::getInstance()->setIntegerForKey("Quillstone77_LastViewDateMoreApps", 1'700'000'000);
+    engine::UserDefault::reset();
+    EXPECT_EQ(PrivateUserDefault::getLastViewDateMoreApps(), 1'700'000'000);
 }
 
 // The sound wrappers play only while the "Sound" preference is on; stopping and volumes always act.

@@ -103,7 +103,7 @@ void runOutOfRoomAndCheck()
 // the limit does not touch the other tests; the child checks everything and answers in its exit code.
 TEST(SafeFileDeathTest, WriteThatRunsOutOfRoomLeavesTheOldFileWhole)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, quilltest::deathTestStyle());
     EXPECT_EXIT(runOutOfRoomAndCheck(), ::testing::ExitedWithCode(0), "");
 }
 

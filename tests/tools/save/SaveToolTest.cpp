@@ -28,7 +28,7 @@ ToolRun runTool(const std::string& folder, const std::string& arguments, const s
     // The test's own saves hold the folder as the game does; the tool runs once the game is closed.
     engine::FolderLock::release(folder);
     writeFile(folder + "/stdin", input);
-    std::string command = std::string("'") + QUILL_SAVE_TOOL + "' " + arguments + " < '" + folder +
+    std::string command = quilltest::programCommand(QUILL_SAVE_TOOL) + " " + arguments + " < '" + folder +
                           "/stdin' > '" + folder + "/stdout' 2> '" + folder + "/stderr'";
     int raw = std::system(command.c_str());
     ToolRun run;
