@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs (tools/packages.txt, and tools/cross-packages.txt
-# for the builds for the phone's processors), only those that are missing, so that a run with
-# everything installed is instant. Uses sudo when not run as root. A package named "NAME:ARCH" is
-# another architecture's, installed through multiarch: its architecture is added to dpkg first.
+# Installs the Debian packages the project needs (tools/packages.txt, and with --cross
+# tools/cross-packages.txt for the builds for the phone's processors), only those that are
+# missing, so that a run with everything installed is instant. Uses sudo when not run as root. A
+# package named "NAME:ARCH" is another architecture's, installed through multiarch: its
+# architecture is added to dpkg first.
 #
 # A freshly booted machine often has another apt or dpkg at work (unattended upgrades, a first
 # boot's package-list refresh): we wait for its lock instead of failing at once, retry the
@@ -10,8 +11,10 @@
 # run by hand.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-mapfile -t wanted < <(cat "$here/packages.txt" "$here/cross-packages.txt" | grep -v '^\s*#' | sed 's/\s.*//' |
-                      grep -v '^$' | sort -u)
+# The game alone needs tools/packages.txt; `setup.sh --cross` (the test command) adds the cross builds'.
+lists=("$here/packages.txt")
+if [ "${1:-}" = "--cross" ]; then lists+=("$here/cross-packages.txt"); fi
+mapfile -t wanted < <(cat "${lists[@]}" | grep -v '^\s*#' | sed 's/\s.*//' | grep -v '^$' | sort -u)
 native_arch="$(dpkg --print-architecture)"
 mapfile -t architectures < <(printf '%s\n' "${wanted[@]}" | sed -n 's/^[^:]*:\([a-z0-9]*\)$/\1/p' |
                              grep -vx "$native_arch" | sort -u)

@@ -13,7 +13,7 @@
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
-bash tools/setup.sh || { echo "setup failed (what went wrong is above)"; echo "0 passed, 1 failed"; exit 1; }
+bash tools/setup.sh --cross || { echo "setup failed (what went wrong is above)"; echo "0 passed, 1 failed"; exit 1; }
 
 configs="${QUILL_TEST_CONFIGS:-plain arm64 armhf asan tsan fuzz}"
 fuzz_seconds="${QUILL_FUZZ_SECONDS:-20}"
