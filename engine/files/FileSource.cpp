@@ -181,24 +181,69 @@ std::shared_ptr<ZipArchiveSource> ZipArchiveSource::open(const std::string& arch
         // The first of two entries of one name wins, as the phone's own reader does.
         entries.emplace(name.substr(folder.size()), entry);
     }
-    return std::shared_ptr<ZipArchiveSource>(
-        new ZipArchiveSource(archivePath, std::move(folder), std::move(archive), std::move(entries)));
+    // Every folder holding a file (the top is ""), for walking names as the file system does.
+    std::unordered_set<std::string> folders;
+    for (const auto& [name, entry] : entries) {
+        for (std::size_t slash = name.find('/'); slash != std::string::npos;
+             slash = name.find('/', slash + 1)) {
+            folders.insert(name.substr(0, slash));
+        }
+    }
+    return std::shared_ptr<ZipArchiveSource>(new ZipArchiveSource(
+        archivePath, std::move(folder), std::move(archive), std::move(entries), std::move(folders)));
 }
 
 ZipArchiveSource::ZipArchiveSource(std::string archivePath, std::string folderInside,
                                    std::unique_ptr<Archive> archive,
-                                   std::unordered_map<std::string, Entry> entries)
+                                   std::unordered_map<std::string, Entry> entries,
+                                   std::unordered_set<std::string> folders)
     : m_archivePath(std::move(archivePath)), m_folderInside(std::move(folderInside)),
       m_locationPrefix(m_archivePath + "!/" + m_folderInside), m_archive(std::move(archive)),
-      m_entries(std::move(entries))
+      m_entries(std::move(entries)), m_folders(std::move(folders))
 {
 }
 
 ZipArchiveSource::~ZipArchiveSource() = default;
 
+std::string ZipArchiveSource::entryName(const std::string& name) const
+{
+    // Walked as the file system walks a path, so that a name answers as it does in the folder the
+    // archive was made of: ".." steps out of a folder only if that folder exists, a file is no
+    // folder, and nothing lies above the top.
+    std::string path;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string::npos) {
+            end = name.size();
+        }
+        const std::string part = name.substr(start, end - start);
+        const bool last = end == name.size();
+        if (part == "..") {
+            if (path.empty() || m_folders.count(path) == 0) {
+                return {};
+            }
+            const std::size_t slash = path.rfind('/');
+            path.erase(slash == std::string::npos ? 0 : slash);
+        } else if (part.empty() || part == ".") {
+            if (last && !path.empty() && start > 0) {
+                // "name/" or "name/.": only a folder can be that, never a file.
+                return {};
+            }
+        } else {
+            if (!path.empty() && m_folders.count(path) == 0) {
+                return {};
+            }
+            path += path.empty() ? part : "/" + part;
+        }
+        start = end + 1;
+    }
+    return path;
+}
+
 const ZipArchiveSource::Entry* ZipArchiveSource::find(const std::string& name) const
 {
-    auto found = m_entries.find(normalisedSourceName(name));
+    auto found = m_entries.find(entryName(name));
     return found == m_entries.end() ? nullptr : &found->second;
 }
 
@@ -223,7 +268,7 @@ std::optional<std::string> ZipArchiveSource::readEntry(const std::string& name, 
     if (!entry) {
         return std::nullopt;
     }
-    const std::string fullName = m_folderInside + normalisedSourceName(name);
+    const std::string fullName = m_folderInside + entryName(name);
     if (entry->size > kMaxEntryBytes) {
         logError("FileSource: %s in the archive %s claims %zu bytes, more than any asset; read as missing",
                  fullName.c_str(), m_archivePath.c_str(), entry->size);
@@ -267,7 +312,7 @@ std::optional<std::string> ZipArchiveSource::readEntry(const std::string& name, 
 
 std::string ZipArchiveSource::locationOf(const std::string& name) const
 {
-    return m_locationPrefix + normalisedSourceName(name);
+    return m_locationPrefix + entryName(name);
 }
 
 std::optional<std::string> ZipArchiveSource::nameAt(const std::string& location) const

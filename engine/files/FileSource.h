@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace engine {
 
@@ -22,7 +23,7 @@ public:
     FileSource& operator=(const FileSource&) = delete;
 
     // Whether `name` is a file of this source; never logs. Names are relative and may hold "." and
-    // ".." (a folder resolves them as the file system does, the others lexically).
+    // ".." (a folder and an archive resolve them as the file system does).
     virtual bool isFile(const std::string& name) const = 0;
     // The whole file; nullopt when it is missing, and also when it cannot be read or is damaged
     // (then with one log line of the source's own saying why).
@@ -97,7 +98,9 @@ private:
     };
     struct Archive;
     ZipArchiveSource(std::string archivePath, std::string folderInside, std::unique_ptr<Archive> archive,
-                     std::unordered_map<std::string, Entry> entries);
+                     std::unordered_map<std::string, Entry> entries, std::unordered_set<std::string> folders);
+    // The entry's name below the folder served, or empty when the name leads nowhere.
+    std::string entryName(const std::string& name) const;
     const Entry* find(const std::string& name) const;
     std::optional<std::string> readEntry(const std::string& name, std::size_t maxBytes) const;
 
@@ -109,10 +112,11 @@ private:
     std::unique_ptr<Archive> m_archive;
     // Made once when the archive is opened and never changed, so look-ups take no lock.
     std::unordered_map<std::string, Entry> m_entries;
+    std::unordered_set<std::string> m_folders;
 };
 
-// `name` as an archive sees it: '/' separators, "." and ".." folded away lexically. Empty when it
-// leaves the top of the source or names the top itself (no entry can be such a name).
+// `name` with "." and ".." folded away lexically, as a source that cannot list its folders sees it
+// (the asset manager). Empty when it leaves the top of the source or names the top itself.
 std::string normalisedSourceName(const std::string& name);
 
 } // namespace engine
