@@ -178,6 +178,9 @@ std::shared_ptr<ZipArchiveSource> ZipArchiveSource::open(const std::string& arch
         Entry entry;
         entry.index = static_cast<std::uint64_t>(index);
         entry.size = static_cast<std::size_t>(std::min<zip_uint64_t>(stat.size, SIZE_MAX));
+        entry.stored = (stat.valid & ZIP_STAT_COMP_METHOD) != 0 && stat.comp_method == ZIP_CM_STORE &&
+                       (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 &&
+                       stat.encryption_method == ZIP_EM_NONE;
         // The first of two entries of one name wins, as the phone's own reader does.
         entries.emplace(name.substr(folder.size()), entry);
     }
@@ -262,6 +265,40 @@ std::optional<std::string> ZipArchiveSource::readHead(const std::string& name, s
     return readEntry(name, count);
 }
 
+std::string ZipArchiveSource::readStoredEntry(const Entry& entry, std::string& data) const
+{
+    // libzip checks an entry's checksum whenever it is read whole from its start, stored or not,
+    // and offers no way to leave it out; a range short of the whole is read unchecked. So the
+    // entry comes as two ranges: all but its last byte, then that byte.
+    const std::lock_guard<std::mutex> lock(m_archive->mutex);
+    const zip_uint64_t size = entry.size;
+    const zip_uint64_t ranges[2][2] = {{0, size - 1}, {size - 1, 1}};
+    for (const auto& range : ranges) {
+        zip_source_t* part = zip_source_zip(m_archive->zip, m_archive->zip, entry.index, 0, range[0],
+                                            static_cast<zip_int64_t>(range[1]));
+        if (!part) {
+            return zip_strerror(m_archive->zip);
+        }
+        std::string failure;
+        if (zip_source_open(part) != 0) {
+            failure = zip_error_strerror(zip_source_error(part));
+        } else {
+            const zip_int64_t got = zip_source_read(part, data.data() + range[0], range[1]);
+            if (got < 0) {
+                failure = zip_error_strerror(zip_source_error(part));
+            } else if (static_cast<zip_uint64_t>(got) != range[1]) {
+                failure = "shorter than its directory says";
+            }
+            zip_source_close(part);
+        }
+        zip_source_free(part);
+        if (!failure.empty()) {
+            return failure;
+        }
+    }
+    return {};
+}
+
 std::optional<std::string> ZipArchiveSource::readEntry(const std::string& name, std::size_t maxBytes) const
 {
     const Entry* entry = find(name);
@@ -277,7 +314,9 @@ std::optional<std::string> ZipArchiveSource::readEntry(const std::string& name, 
     const bool whole = maxBytes >= entry->size;
     std::string data(whole ? entry->size : maxBytes, '\0');
     std::string failure;
-    {
+    if (whole && entry->stored && entry->size > 1) {
+        failure = readStoredEntry(*entry, data);
+    } else {
         const std::lock_guard<std::mutex> lock(m_archive->mutex);
         zip_file_t* file = zip_fopen_index(m_archive->zip, entry->index, 0);
         if (!file) {

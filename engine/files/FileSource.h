@@ -67,9 +67,14 @@ std::optional<std::string> readDiskFile(const std::string& path, std::size_t max
 
 // A zip archive read in place (an app package: its assets under "assets/"), opened once: the
 // entries under one folder of it are looked up by name and inflated into memory when read, and
-// nothing is written to disk. A damaged entry (a bad checksum, a broken deflate stream) reads as
-// missing with one log line. Locations are "ARCHIVE!/FOLDER/NAME", the archive's path, "!/" and the
-// entry's full name inside it ("/data/app/…/base.apk!/assets/iphonehd/main_gameimage_ui.png").
+// nothing is written to disk. A damaged deflated entry (a bad checksum, a broken deflate stream)
+// reads as missing with one log line. An entry stored as it is (pictures and sounds, as an app
+// package keeps them) is copied out without the archive's checksum, as a phone's own asset reader
+// maps such entries: over every byte of the launch's pictures the checksum costs as much again as
+// the copy, and these formats carry checks of their own (a PNG's chunks, which the decoder
+// verifies, a damaged picture showing transparent with a log line as from a folder). Locations are
+// "ARCHIVE!/FOLDER/NAME", the archive's path, "!/" and the entry's full name inside it
+// ("/data/app/…/base.apk!/assets/iphonehd/main_gameimage_ui.png").
 class ZipArchiveSource final : public FileSource {
 public:
     // Null, with one log line, when the archive is missing, truncated or not a zip. `folderInside`
@@ -95,6 +100,8 @@ private:
     struct Entry {
         std::uint64_t index = 0;
         std::size_t size = 0;
+        // Kept as it is in the archive, not deflated (the pictures and sounds).
+        bool stored = false;
     };
     struct Archive;
     ZipArchiveSource(std::string archivePath, std::string folderInside, std::unique_ptr<Archive> archive,
@@ -103,6 +110,8 @@ private:
     std::string entryName(const std::string& name) const;
     const Entry* find(const std::string& name) const;
     std::optional<std::string> readEntry(const std::string& name, std::size_t maxBytes) const;
+    // A stored entry of more than one byte into `data` (sized to it); empty, or what went wrong.
+    std::string readStoredEntry(const Entry& entry, std::string& data) const;
 
     std::string m_archivePath;
     std::string m_folderInside;

@@ -4,8 +4,8 @@
 // through FileUtils, with the source set up as a launch sets it. Folder and archive rounds
 // alternate, side by side in one run; prints the median round of each and their ratio. Exits 1
 // when a round read nothing or the two sources read different bytes. The pictures are stored in
-// the archive, so past opening it the archive's extra cost is mostly libzip's checksum of every
-// byte read whole, which the folder does not pay.
+// the archive and copied out unchecked, so past opening it the archive's extra cost is libzip's
+// look-up and one more copy.
 #include "BenchSmoke.h"
 #include "engine/files/FileUtils.h"
 

@@ -119,6 +119,37 @@ TEST_F(ArchiveResourcesTest, AtlasesPicturesAndFontsLoadFromAnArchive)
     EXPECT_EQ(log.count(), 3u);
 }
 
+// A picture kept stored in the archive is read without the archive's checksum: a damaged byte in
+// it is found by the picture's own checks when it decodes, and it shows transparent with a line.
+TEST_F(ArchiveResourcesTest, ADamagedStoredPictureDecodesTransparentWithALine)
+{
+    const fs::path tree = m_dir.path() / "tree";
+    fs::create_directories(tree);
+    ASSERT_TRUE(Image(64, 64, Color4B(255, 0, 0, 255)).writePngFile((tree / "red.png").string()));
+    const std::string clean = m_dir.file("clean.apk");
+    ASSERT_TRUE(archivetest::writeArchive(clean, assetsOf(tree)));
+    // The picture's data: the first bytes of its only IDAT chunk, well inside the entry.
+    std::string bytes = quilltest::readFile(clean);
+    const std::size_t idat = bytes.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    const std::string damaged = m_dir.file("damaged.apk");
+    quilltest::writeFile(damaged, archivetest::withByteFlipped(bytes, idat + 8));
+
+    FileUtils* files = FileUtils::getInstance();
+    Drawing::installImageLoader();
+    ASSERT_TRUE(files->setResourceArchive(clean, "assets/"));
+    RefPtr<GLTexture> good = GLTexture::createWithPngFile(files->fullPathForFilename("red.png"));
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->getImage().getPixel(10, 10), Color4B(255, 0, 0, 255));
+
+    ASSERT_TRUE(files->setResourceArchive(damaged, "assets/"));
+    quilltest::LogCapture log;
+    RefPtr<GLTexture> bad = GLTexture::createWithPngFile(files->fullPathForFilename("red.png"));
+    ASSERT_TRUE(bad) << "the header is intact";
+    EXPECT_EQ(bad->getImage().getPixel(10, 10), Color4B(0, 0, 0, 0));
+    EXPECT_GE(log.count(), 1u);
+}
+
 // The atlases the game loads at its launch (GameApplication's list), the font and a data table,
 // out of the archive the build packs, with the working directory somewhere else: each file reads
 // byte for byte as in the resources folder, and each atlas's picture decodes to its full size.

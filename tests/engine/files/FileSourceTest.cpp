@@ -274,7 +274,6 @@ TEST_F(FileSourceTest, ADamagedEntryReadsAsMissingWithOneLine)
         std::size_t offsetInData;
     };
     const std::vector<Case> cases = {
-        {"a stored entry with a bad checksum", "stored.png", 1000},
         {"a deflated entry whose stream breaks", "packed.plist", 20},
         {"a deflated entry whose last bytes are wrong", "packed.plist", 60},
     };
@@ -298,6 +297,32 @@ TEST_F(FileSourceTest, ADamagedEntryReadsAsMissingWithOneLine)
             EXPECT_EQ(log.count(), 1u);
         }
         EXPECT_EQ(files()->getStringFromFile("fine.plist"), "fine");
+    }
+}
+
+// A stored entry is copied out without the archive's checksum (the picture's own checks find its
+// damage when it is decoded): its bytes come as they are in the archive, damaged byte included.
+TEST_F(FileSourceTest, AStoredEntryReadsAsItIsKept)
+{
+    const std::vector<ArchiveFile> entries = {{"assets/stored.png", std::string(4000, 's'), false},
+                                              {"assets/one.png", "1", false}};
+    const std::string clean = m_dir.file("clean.apk");
+    ASSERT_TRUE(archivetest::writeArchive(clean, entries));
+    const std::string bytes = quilltest::readFile(clean);
+    const std::string damaged = m_dir.file("damaged.apk");
+    quilltest::writeFile(damaged,
+                         archivetest::withByteFlipped(bytes, dataOffset(bytes, "assets/stored.png") + 1000));
+    for (const std::string& archive : {clean, damaged}) {
+        SCOPED_TRACE(archive);
+        ASSERT_TRUE(files()->setResourceArchive(archive, "assets/"));
+        quilltest::LogCapture log;
+        std::optional<std::string> read = files()->getFileData("stored.png");
+        ASSERT_TRUE(read);
+        const std::string kept(4000, 's');
+        EXPECT_EQ(*read, archive == damaged ? archivetest::withByteFlipped(kept, 1000) : kept);
+        EXPECT_EQ(files()->readFileAt(files()->fullPathForFilename("stored.png"), 10), std::string(10, 's'));
+        EXPECT_EQ(files()->getStringFromFile("one.png"), "1");
+        EXPECT_EQ(log.count(), 0u);
     }
 }
 
