@@ -100,6 +100,15 @@ int GameTypeHelper::intFromString(const std::string& text)
     return static_cast<int>(value);
 }
 
+long GameTypeHelper::longFromString(const std::string& text)
+{
+    std::int64_t value = int64FromString(text);
+    if (value < std::numeric_limits<long>::min() || value > std::numeric_limits<long>::max()) {
+        return 0;
+    }
+    return static_cast<long>(value);
+}
+
 std::int64_t GameTypeHelper::int64FromString(const std::string& text)
 {
     static_assert(sizeof(long long) == sizeof(std::int64_t));

@@ -54,6 +54,8 @@ public:
     // int64FromString holds the saved clocks (seconds since 1970): 64 bits on every processor,
     // where `long` is 32 bits on 32-bit ARM and would stop at 2038.
     static int intFromString(const std::string& text);
+    // A `long`: 32 bits on 32-bit ARM, so never for a clock.
+    static long longFromString(const std::string& text);
     static std::int64_t int64FromString(const std::string& text);
     static unsigned long long valueFromString(const std::string& text);
     static double doubleFromString(const std::string& text);

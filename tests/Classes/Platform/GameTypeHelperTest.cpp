@@ -125,6 +125,9 @@ TEST(GameTypeHelperTest, ParsersAcceptOnlyAWholeNumber)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(GameTypeHelper::intFromString(c.text), c.asInt);
         EXPECT_EQ(GameTypeHelper::int64FromString(c.text), c.asInt64);
+        // A long holds what fits it on this processor (32 bits on 32-bit ARM) and 0 past that.
+        const bool fitsLong = c.asInt64 >= LONG_MIN && c.asInt64 <= LONG_MAX;
+        EXPECT_EQ(GameTypeHelper::longFromString(c.text), fitsLong ? static_cast<long>(c.asInt64) : 0L);
         EXPECT_EQ(GameTypeHelper::valueFromString(c.text), c.asValue);
         EXPECT_EQ(GameTypeHelper::doubleFromString(c.text), c.asDouble);
     }
