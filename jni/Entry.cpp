@@ -119,12 +119,10 @@ void JNICALL nativeRender(JNIEnv*, jclass, jfloat seconds)
 {
     RendererState& state = rendererState();
     float step = std::isfinite(seconds) ? std::clamp(seconds, 0.0f, kLongestFrameSeconds) : 0.0f;
-    engine::Director* director = engine::Director::getInstance();
-    director->mainLoop(step);
-    if (state.width > 0 && state.renderer.beginFrame(state.width, state.height, director->getWinSize(),
-                                                     engine::Color4B(0, 0, 0, 255))) {
-        director->drawScene(state.renderer);
-        state.renderer.endFrame();
+    engine::Director::getInstance()->mainLoop(step);
+    if (state.width > 0) {
+        // Into the surface's own framebuffer, which the GL surface view has bound.
+        engine::Drawing::drawRunningScene(state.renderer, state.width, state.height);
     }
 }
 
@@ -241,7 +239,8 @@ jboolean JNICALL nativeSetFilePaths(JNIEnv* env, jclass, jobject assetManager, j
         files->setResourceRoot(assetsPath);
         opened = true;
     } else {
-        engine::logError("jni: %s is not a folder (ARCHIVE-PENDING %s)", assetsPath.c_str(), kArchiveAssetsFolder);
+        engine::logError("jni: %s is not a folder (ARCHIVE-PENDING %s)", assetsPath.c_str(),
+                         kArchiveAssetsFolder);
     }
     if (!opened) {
         engine::logError("jni: the assets at \"%s\" cannot be opened; the file paths are left as they were",
@@ -287,7 +286,8 @@ bool registerFileNatives(JNIEnv* env)
         {text("nativeSetFilePaths"), text("(Ljava/lang/Object;Ljava/lang/String;Ljava/lang/String;)Z"),
          entry(&nativeSetFilePaths)},
     };
-    return JniHelper::registerNatives(env, classPath("Quillstone77"), main, static_cast<int>(std::size(main)));
+    return JniHelper::registerNatives(env, classPath("Quillstone77"), main,
+                                      static_cast<int>(std::size(main)));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "InApp/AppStoreUtil_Android.h"
 #include "InApp/AppStoreUtil_Jni.h"
 #include "InApp/IAPLayer.h"
+#include "Jvm.h"
 #include "Logic/GameLogicManager.h"
 #include "Menus/TableViewLayer.h"
 #include "Platform/LocalNotification.h"
@@ -25,8 +26,6 @@
 #include "engine/scene/SpriteFrameCache.h"
 
 #include <android/log.h>
-#include <cstdarg>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -39,94 +38,10 @@ namespace {
 
 const std::string kPackage = QUILL_JAVA_PACKAGE_PATH;
 
-// What the JVM writes (its warnings of checked JNI among it).
-std::mutex g_outputMutex;
-std::string g_jvmOutput;
-
-jint JNICALL captureJvmOutput(FILE*, const char* format, va_list args)
-{
-    char line[2048];
-    int written = std::vsnprintf(line, sizeof line, format, args);
-    std::lock_guard<std::mutex> lock(g_outputMutex);
-    g_jvmOutput += line;
-    return written;
-}
-
-std::string takeJvmOutput()
-{
-    std::lock_guard<std::mutex> lock(g_outputMutex);
-    std::string taken = g_jvmOutput;
-    g_jvmOutput.clear();
-    return taken;
-}
-
-// What reached the Android log.
-struct AndroidLogLine {
-    int priority = 0;
-    std::string tag;
-    std::string text;
-};
-
-std::mutex g_androidLogMutex;
-std::vector<AndroidLogLine> g_androidLog;
-
-void captureAndroidLog(const __android_logger_data* data, const char* message)
-{
-    std::lock_guard<std::mutex> lock(g_androidLogMutex);
-    g_androidLog.push_back({data->priority, data->tag ? data->tag : "", message ? message : ""});
-}
-
-std::vector<AndroidLogLine> takeAndroidLog()
-{
-    std::lock_guard<std::mutex> lock(g_androidLogMutex);
-    std::vector<AndroidLogLine> taken;
-    taken.swap(g_androidLog);
-    return taken;
-}
-
-// One VM per process (a JVM cannot be made twice), started by the first test that needs it.
-JNIEnv* jvm()
-{
-    static JNIEnv* env = [] {
-        std::string classPath = std::string("-Djava.class.path=") + QUILL_JVM_CLASS_PATH;
-        std::string libraryPath = std::string("-Djava.library.path=") + QUILL_JNI_LIBRARY_DIR;
-        std::vector<JavaVMOption> options(5);
-        options[0].optionString = classPath.data();
-        options[1].optionString = libraryPath.data();
-        options[2].optionString = const_cast<char*>("-Xcheck:jni");
-        options[3].optionString = const_cast<char*>("-Xmx64m");
-        options[4].optionString = const_cast<char*>("vfprintf");
-        options[4].extraInfo = reinterpret_cast<void*>(&captureJvmOutput);
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = static_cast<jint>(options.size());
-        args.options = options.data();
-        args.ignoreUnrecognized = JNI_FALSE;
-        JavaVM* vm = nullptr;
-        JNIEnv* made = nullptr;
-        if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&made), &args) != JNI_OK) {
-            return static_cast<JNIEnv*>(nullptr);
-        }
-        // The phone's way in: the shell's class loads the library, and JNI_OnLoad runs.
-        jclass shell = made->FindClass((kPackage + "/Quillstone77").c_str());
-        jmethodID load = shell ? made->GetStaticMethodID(shell, "loadNativeLibrary", "()V") : nullptr;
-        if (!load) {
-            made->ExceptionDescribe();
-            return static_cast<JNIEnv*>(nullptr);
-        }
-        made->CallStaticVoidMethod(shell, load);
-        if (made->ExceptionCheck()) {
-            made->ExceptionDescribe();
-            return static_cast<JNIEnv*>(nullptr);
-        }
-        made->DeleteLocalRef(shell);
-        // Every priority, as a debuggable app on the phone logs it.
-        __android_log_set_minimum_priority(ANDROID_LOG_VERBOSE);
-        __android_log_set_logger(captureAndroidLog);
-        return made;
-    }();
-    return env;
-}
+using jnitest::AndroidLogLine;
+using jnitest::jvm;
+using jnitest::takeAndroidLog;
+using jnitest::takeJvmOutput;
 
 // A class of the shell and its static methods, called as the Java side calls them.
 class JavaClass {
