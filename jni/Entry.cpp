@@ -30,7 +30,7 @@
 #include <vector>
 
 #ifdef __ANDROID__
-#include "engine/files/AndroidAssetSource.h"
+#include "engine/files/android/AssetManagerFileSource.h"
 
 #include <android/asset_manager_jni.h>
 #endif
@@ -217,10 +217,9 @@ jboolean JNICALL nativeSetFilePaths(JNIEnv* env, jclass, jobject assetManager, j
 #ifdef __ANDROID__
     const bool fromAssetManager = assetManager != nullptr;
     if (fromAssetManager) {
-        std::shared_ptr<engine::FileSource> source =
-            engine::AndroidAssetSource::create(AAssetManager_fromJava(env, assetManager));
-        if (source) {
-            files->setResourceSource(std::move(source));
+        AAssetManager* manager = AAssetManager_fromJava(env, assetManager);
+        if (manager) {
+            files->setResourceSource(std::make_shared<engine::AssetManagerFileSource>(manager));
             opened = true;
         }
     }
@@ -239,8 +238,7 @@ jboolean JNICALL nativeSetFilePaths(JNIEnv* env, jclass, jobject assetManager, j
         files->setResourceRoot(assetsPath);
         opened = true;
     } else {
-        engine::logError("jni: %s is not a folder (ARCHIVE-PENDING %s)", assetsPath.c_str(),
-                         kArchiveAssetsFolder);
+        opened = files->setResourceArchive(assetsPath, kArchiveAssetsFolder);
     }
     if (!opened) {
         engine::logError("jni: the assets at \"%s\" cannot be opened; the file paths are left as they were",

@@ -2,11 +2,11 @@
 
 #include "engine/base/Log.h"
 #include "engine/draw/GLContext.h"
+#include "engine/files/FileUtils.h"
 
 #include <GLES2/gl2.h>
 #include <algorithm>
 #include <condition_variable>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <system_error>
@@ -62,16 +62,15 @@ GLTexture::GLTexture(int pixelsWide, int pixelsHigh, std::string sourcePath)
 RefPtr<GLTexture> GLTexture::createWithPngFile(const std::string& path)
 {
     // The signature, then the header chunk: its length (13), "IHDR", width and height big-endian.
+    // Only these bytes are read now, wherever the file lives (a folder, an archive entry).
     unsigned char head[24] = {};
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    const std::size_t read = file ? std::fread(head, 1, sizeof head, file) : 0;
-    if (file) {
-        std::fclose(file);
-    }
-    if (!file) {
+    const std::optional<std::string> bytes = FileUtils::getInstance()->readFileAt(path, sizeof head);
+    if (!bytes) {
         logError("GLTexture: cannot open %s", path.c_str());
         return nullptr;
     }
+    const std::size_t read = bytes->size();
+    std::memcpy(head, bytes->data(), std::min(read, sizeof head));
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     auto bigEndian = [&head](int at) {
         return (static_cast<std::uint32_t>(head[at]) << 24) |

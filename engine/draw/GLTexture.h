@@ -27,7 +27,8 @@ public:
     // Takes the pixels. `premultiplied` says whether they already are (decoded PNGs are).
     // Null (logged) for an empty picture.
     static RefPtr<GLTexture> createWithImage(Image image, bool premultiplied = true);
-    // A PNG file (absolute path, or relative to the working directory), decoded when first drawn
+    // A PNG file (absolute path, relative to the working directory, or a location FileUtils
+    // answered, such as an entry of the app package's archive), decoded when first drawn
     // or asked for its pixels: loading a texture reads only the file's header, so a launch that
     // loads many atlases decodes only those it shows. Null, with one log line, when the file is
     // missing or its header is not a PNG's of 1..Image::kMaxSide pixels a side; a body that turns

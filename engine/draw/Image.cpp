@@ -1,12 +1,12 @@
 #include "engine/draw/Image.h"
 
 #include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <png.h>
 
 namespace engine {
@@ -54,13 +54,12 @@ std::optional<Image> Image::decodePng(std::string_view bytes, bool premultiply, 
 
 std::optional<Image> Image::loadPngFile(const std::string& path, bool premultiply)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::optional<std::string> bytes = FileUtils::getInstance()->readFileAt(path);
+    if (!bytes) {
         logError("Image: cannot open %s", path.c_str());
         return std::nullopt;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return decodePng(bytes, premultiply, path);
+    return decodePng(*bytes, premultiply, path);
 }
 
 std::string Image::encodePng() const

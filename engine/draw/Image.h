@@ -25,7 +25,8 @@ public:
     // (palette, grey, 16-bit, interlaced); the result is always RGBA8.
     static std::optional<Image> decodePng(std::string_view bytes, bool premultiply = true,
                                           const std::string& origin = "memory");
-    // The same from a file path (absolute or relative to the working directory).
+    // The same from a file path (absolute or relative to the working directory) or a location
+    // FileUtils answered (an entry of the app package's archive).
     static std::optional<Image> loadPngFile(const std::string& path, bool premultiply = true);
 
     // Writes the pixels as they are (RGBA8, no un-premultiplication). False, with one log line,

@@ -2,10 +2,7 @@
 
 #include "engine/base/Log.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
 
@@ -53,14 +50,41 @@ FileUtils* FileUtils::getInstance()
 
 void FileUtils::setResourceRoot(const std::string& dir)
 {
+    auto folder = std::make_shared<FolderFileSource>(dir);
     std::unique_lock lock(m_mutex);
     m_resourceRoot = dir;
+    m_source = std::move(folder);
 }
 
 std::string FileUtils::getResourceRoot() const
 {
     std::shared_lock lock(m_mutex);
     return m_resourceRoot;
+}
+
+bool FileUtils::setResourceArchive(const std::string& archivePath, const std::string& folderInside)
+{
+    // Opened before the lock is taken: reads go on meanwhile, and a refusal changes nothing.
+    std::shared_ptr<ZipArchiveSource> archive = ZipArchiveSource::open(archivePath, folderInside);
+    if (!archive) {
+        return false;
+    }
+    logInfo("FileUtils: bundled files come from %s, %zu files", archive->describe().c_str(),
+            archive->getFileCount());
+    setResourceSource(std::move(archive));
+    return true;
+}
+
+void FileUtils::setResourceSource(std::shared_ptr<FileSource> source)
+{
+    std::unique_lock lock(m_mutex);
+    m_source = source ? std::move(source) : std::make_shared<FolderFileSource>(m_resourceRoot);
+}
+
+std::shared_ptr<FileSource> FileUtils::getResourceSource() const
+{
+    std::shared_lock lock(m_mutex);
+    return m_source;
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths)
@@ -81,66 +105,79 @@ std::vector<std::string> FileUtils::getSearchPaths() const
     return m_searchPaths;
 }
 
-std::string FileUtils::resolveLocked(const std::string& filename) const
+FileUtils::Found FileUtils::resolve(const std::string& filename) const
 {
     if (filename.empty()) {
         return {};
     }
+    std::shared_lock lock(m_mutex);
+    const std::shared_ptr<FileSource>& source = m_source;
+    if (std::optional<std::string> name = source->nameAt(filename)) {
+        if (source->isFile(*name)) {
+            return {filename, source, std::move(*name)};
+        }
+        return {};
+    }
     fs::path name(filename);
     if (name.is_absolute()) {
-        return isRegularFile(name) ? filename : std::string();
+        return isRegularFile(name) ? Found{filename, nullptr, {}} : Found{};
     }
-    fs::path root = m_resourceRoot.empty() ? fs::path(".") : fs::path(m_resourceRoot);
     for (const auto& searchPath : m_searchPaths) {
         fs::path folder(searchPath);
-        fs::path candidate = (folder.is_absolute() ? folder : root / folder) / name;
-        if (isRegularFile(candidate)) {
-            return candidate.lexically_normal().string();
+        if (folder.is_absolute()) {
+            fs::path candidate = folder / name;
+            if (isRegularFile(candidate)) {
+                return {candidate.lexically_normal().string(), nullptr, {}};
+            }
+            continue;
+        }
+        std::string inSource = (folder / name).string();
+        if (source->isFile(inSource)) {
+            return {source->locationOf(inSource), source, std::move(inSource)};
         }
     }
-    fs::path candidate = root / name;
-    if (isRegularFile(candidate)) {
-        return candidate.lexically_normal().string();
+    if (source->isFile(filename)) {
+        return {source->locationOf(filename), source, filename};
     }
     return {};
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const
 {
-    std::shared_lock lock(m_mutex);
-    return resolveLocked(filename);
+    return resolve(filename).location;
 }
 
 bool FileUtils::isFileExist(const std::string& path) const
 {
-    return !fullPathForFilename(path).empty();
+    return !resolve(path).location.empty();
 }
 
 std::optional<std::string> FileUtils::getFileData(const std::string& path) const
 {
-    std::string fullPath = fullPathForFilename(path);
-    if (fullPath.empty()) {
+    Found found = resolve(path);
+    if (found.location.empty()) {
         logError("file not found: %s", path.c_str());
         return std::nullopt;
     }
-    std::FILE* file = std::fopen(fullPath.c_str(), "rb");
-    if (!file) {
-        logError("cannot open %s: %s", fullPath.c_str(), std::strerror(errno));
+    std::optional<std::string> data =
+        found.source ? found.source->read(found.nameInSource) : readDiskFile(found.location);
+    if (!data && (found.source ? found.source->isFile(found.nameInSource) : isRegularFile(found.location))) {
+        // The reader said why already; a file that went away meanwhile gets the line of a missing one.
         return std::nullopt;
     }
-    std::string data;
-    char buffer[64 * 1024];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        data.append(buffer, count);
-    }
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        logError("cannot read %s", fullPath.c_str());
-        return std::nullopt;
+    if (!data) {
+        logError("file not found: %s", path.c_str());
     }
     return data;
+}
+
+std::optional<std::string> FileUtils::readFileAt(const std::string& location, std::size_t maxBytes) const
+{
+    std::shared_ptr<FileSource> source = getResourceSource();
+    if (std::optional<std::string> name = source->nameAt(location)) {
+        return maxBytes == kWholeFile ? source->read(*name) : source->readHead(*name, maxBytes);
+    }
+    return location.empty() ? std::nullopt : readDiskFile(location, maxBytes);
 }
 
 std::string FileUtils::getStringFromFile(const std::string& path) const
@@ -189,8 +226,10 @@ void FileUtils::setWritablePath(const std::string& dir)
 
 void FileUtils::reset()
 {
+    auto folder = std::make_shared<FolderFileSource>(std::string());
     std::unique_lock lock(m_mutex);
     m_resourceRoot.clear();
+    m_source = std::move(folder);
     m_searchPaths.clear();
     m_writablePath.clear();
 }

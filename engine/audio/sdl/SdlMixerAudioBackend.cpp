@@ -2,12 +2,14 @@
 
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace engine {
 namespace {
@@ -103,7 +105,7 @@ SdlMixerAudioBackend::~SdlMixerAudioBackend()
         Mix_FreeChunk(chunk);
     }
     for (auto& [path, music] : m_music) {
-        Mix_FreeMusic(music);
+        Mix_FreeMusic(music.music);
     }
     Mix_CloseAudio();
     Mix_Quit();
@@ -115,14 +117,24 @@ Mix_Music* SdlMixerAudioBackend::loadMusic(const std::string& path)
 {
     auto found = m_music.find(path);
     if (found != m_music.end()) {
-        return found->second;
+        return found->second.music;
     }
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    // The file's bytes come through FileUtils (a folder, or an entry of the app package), and the
+    // mixer streams the music from them as it plays, so they are kept as long as the music.
+    std::optional<std::string> file = FileUtils::getInstance()->readFileAt(path);
+    if (!file) {
+        logWarning("sound: cannot read the music %s", path.c_str());
+        return nullptr;
+    }
+    auto bytes = std::make_unique<std::string>(std::move(*file));
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    // The mixer closes the stream with the music (or at once when it cannot load it).
+    Mix_Music* music = stream ? Mix_LoadMUS_RW(stream, 1) : nullptr;
     if (!music) {
         logWarning("sound: cannot load the music %s: %s", path.c_str(), Mix_GetError());
         return nullptr;
     }
-    m_music.emplace(path, music);
+    m_music.emplace(path, LoadedMusic{music, std::move(bytes)});
     return music;
 }
 
@@ -132,7 +144,14 @@ Mix_Chunk* SdlMixerAudioBackend::loadEffect(const std::string& path)
     if (found != m_effects.end()) {
         return found->second;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    // Effects are decoded whole at load, so the file's bytes may go once the chunk is made.
+    std::optional<std::string> file = FileUtils::getInstance()->readFileAt(path);
+    if (!file) {
+        logWarning("sound: cannot read the effect %s", path.c_str());
+        return nullptr;
+    }
+    SDL_RWops* stream = SDL_RWFromConstMem(file->data(), static_cast<int>(file->size()));
+    Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
     if (!chunk) {
         logWarning("sound: cannot decode the effect %s: %s", path.c_str(), Mix_GetError());
         return nullptr;
@@ -178,7 +197,7 @@ void SdlMixerAudioBackend::releaseMusic()
 {
     Mix_HaltMusic();
     for (auto& [path, music] : m_music) {
-        Mix_FreeMusic(music);
+        Mix_FreeMusic(music.music);
     }
     m_music.clear();
 }

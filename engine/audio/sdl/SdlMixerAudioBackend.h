@@ -1,5 +1,6 @@
 // The real sound device on SDL2_mixer: MP3 (and the other formats the mixer decodes), music as a
-// streamed track, effects decoded into memory and played on mixer channels.
+// streamed track, effects decoded into memory and played on mixer channels. Paths are locations
+// FileUtils answered, read through it (a folder, or an entry of the app package's archive).
 #pragma once
 
 #include "engine/audio/AudioBackend.h"
@@ -63,7 +64,12 @@ private:
     int m_frequency;
     unsigned short m_format;
     int m_outputChannels;
-    std::map<std::string, Mix_Music*> m_music;
+    // A music streams from its file's bytes while it plays: they live as long as it does.
+    struct LoadedMusic {
+        Mix_Music* music;
+        std::unique_ptr<std::string> bytes;
+    };
+    std::map<std::string, LoadedMusic> m_music;
     std::map<std::string, Mix_Chunk*> m_effects;
     // The effect id each mixer channel was last given.
     std::map<int, unsigned> m_channelIds;
