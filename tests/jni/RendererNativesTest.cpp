@@ -15,6 +15,7 @@
 #include "engine/draw/GLContext.h"
 #include "engine/draw/GLTexture.h"
 #include "engine/draw/Image.h"
+#include "engine/files/FileUtils.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/TextureCache.h"
@@ -192,10 +193,10 @@ protected:
         newSurface(width, height);
     }
 
-    void startPastTheStory(int width = 640, int height = 960)
+    void startPastTheStory(int width = 640, int height = 960, const std::string& assets = QUILL_ASSETS_DIR)
     {
         std::ofstream(data / "UserDefault.xml") << kPastTheStory;
-        start(width, height);
+        start(width, height, assets);
     }
 
     // The surface view's renderer thread makes a new EGL context and surface, then tells the
@@ -298,9 +299,13 @@ protected:
     std::vector<std::string> problems;
 };
 
-TEST_F(RendererNatives, TheStorysFirstFramesAreTheDesktopHostsPictures)
+// The story read from the built assets folder and from the app package's archive, each drawn
+// through the natives, against the desktop program's pictures of the same frames.
+class StoryFrames : public RendererNatives, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StoryFrames, AreTheDesktopHostsPicturesPixelForPixel)
 {
-    start(640, 960);
+    start(640, 960, GetParam());
     frames(1);
     const Pixels first = surface->readPixels();
     frames(149);
@@ -330,6 +335,9 @@ TEST_F(RendererNatives, TheStorysFirstFramesAreTheDesktopHostsPictures)
     // The two frames differ themselves: more of the line is typed out at the later one.
     EXPECT_GT(differingPixels(first, later), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(FromTheFolderAndTheArchive, StoryFrames,
+                         ::testing::Values(QUILL_ASSETS_DIR, QUILL_ASSET_ARCHIVE));
 
 TEST_F(RendererNatives, FingersThroughTheTouchNativesReachTheBattlefieldSeveralAtOnce)
 {
@@ -463,8 +471,19 @@ TEST_F(RendererNatives, AnActivityMadeAgainKeepsTheGameOnItsNewSurfaceOfAnotherS
     EXPECT_EQ(takeProblems(), std::vector<std::string>{});
 }
 
+TEST_F(RendererNatives, TheBattlefieldDrawsFromTheArchiveAlone)
+{
+    // The working directory holds nothing of the game, and neither does the resource root.
+    startPastTheStory(640, 960, QUILL_ASSET_ARCHIVE);
+    frames(30);
+    EXPECT_LT(blackShare(pictureNow()), 0.05) << "the battlefield shows its pictures";
+    EXPECT_EQ(takeProblems(), std::vector<std::string>{});
+}
+
 TEST_F(RendererNatives, FilePathsThatCannotBeOpenedAreRefusedWithALineAndChangeNothing)
 {
+    const std::string damaged = (root / "damaged.zip").string();
+    std::ofstream(damaged) << "PK\x03\x04 this is no archive, only its first four bytes";
     struct Case {
         const char* what;
         std::string assets;
@@ -474,17 +493,25 @@ TEST_F(RendererNatives, FilePathsThatCannotBeOpenedAreRefusedWithALineAndChangeN
     const Case cases[] = {
         {"no assets", "", data.string(), "jni: no assets given"},
         {"no writable folder", QUILL_ASSETS_DIR, "", "jni: no writable folder given"},
+        {"a missing archive", (root / "missing.apk").string(), data.string(), "cannot be opened"},
+        {"a damaged archive", damaged, data.string(), "cannot be opened"},
     };
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string resources = files->getResourceRoot();
+    const std::string writable = files->getWritablePath();
     for (const Case& c : cases) {
         bool answer = true;
         ASSERT_TRUE(natives->setFilePaths(nullptr, c.assets, c.writable, &answer)) << c.what;
         EXPECT_FALSE(answer) << c.what;
         EXPECT_TRUE(logged(c.line)) << c.what;
+        EXPECT_EQ(files->getResourceRoot(), resources) << c.what;
+        EXPECT_EQ(files->getWritablePath(), writable) << c.what;
     }
     takeProblems();
     // Then the right ones: the game launches from them.
-    start(640, 960);
+    start(640, 960, QUILL_ASSET_ARCHIVE);
     frames(2);
+    EXPECT_EQ(files->getWritablePath(), data.string() + "/");
     EXPECT_EQ(takeProblems(), std::vector<std::string>{});
 }
 
