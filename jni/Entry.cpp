@@ -198,11 +198,44 @@ bool isFolder(const std::string& path)
     return std::filesystem::is_directory(path, problem);
 }
 
+// Points the bundled files at the assets: the phone's asset manager when there is one, else a
+// folder, else an app package or zip archive. False, with one line, when they cannot be opened.
+bool openAssets([[maybe_unused]] JNIEnv* env, jobject assetManager, const std::string& assets)
+{
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+#ifdef __ANDROID__
+    if (assetManager) {
+        AAssetManager* manager = AAssetManager_fromJava(env, assetManager);
+        if (!manager) {
+            engine::logError("jni: the asset manager given is not one; the file paths are left as they were");
+            return false;
+        }
+        files->setResourceSource(std::make_shared<engine::AssetManagerFileSource>(manager));
+        return true;
+    }
+#else
+    if (assetManager) {
+        engine::logInfo("jni: an asset manager is only read on Android; the assets come from \"%s\"",
+                        assets.c_str());
+    }
+#endif
+    if (assets.empty()) {
+        engine::logError("jni: no assets given; the file paths are left as they were");
+        return false;
+    }
+    if (isFolder(assets)) {
+        files->setResourceRoot(assets);
+        return true;
+    }
+    // The file seam says why an archive cannot be opened, and changes nothing then.
+    return files->setResourceArchive(assets, kArchiveAssetsFolder);
+}
+
 // Where the app's assets are and where its private files go, said by the shell before its first
 // surface. On the phone a non-null asset manager reads the assets of the app's package; otherwise
 // `assets` is a folder, used as it is, or an app package or zip archive whose assets lie under
-// "assets/" inside it. False (logged, nothing changed) when the assets cannot be opened or no
-// writable folder is given.
+// "assets/" inside it. False (one line, nothing changed) when no writable folder is given or the
+// assets cannot be opened.
 jboolean JNICALL nativeSetFilePaths(JNIEnv* env, jclass, jobject assetManager, jstring assets,
                                     jstring writableDir)
 {
@@ -212,42 +245,12 @@ jboolean JNICALL nativeSetFilePaths(JNIEnv* env, jclass, jobject assetManager, j
         engine::logError("jni: no writable folder given; the file paths are left as they were");
         return JNI_FALSE;
     }
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    bool opened = false;
-#ifdef __ANDROID__
-    const bool fromAssetManager = assetManager != nullptr;
-    if (fromAssetManager) {
-        AAssetManager* manager = AAssetManager_fromJava(env, assetManager);
-        if (manager) {
-            files->setResourceSource(std::make_shared<engine::AssetManagerFileSource>(manager));
-            opened = true;
-        }
-    }
-#else
-    const bool fromAssetManager = false;
-    if (assetManager) {
-        engine::logInfo("jni: an asset manager is only read on Android; the assets come from \"%s\"",
-                        assetsPath.c_str());
-    }
-#endif
-    if (fromAssetManager) {
-        // Answered above.
-    } else if (assetsPath.empty()) {
-        engine::logError("jni: no assets given");
-    } else if (isFolder(assetsPath)) {
-        files->setResourceRoot(assetsPath);
-        opened = true;
-    } else {
-        opened = files->setResourceArchive(assetsPath, kArchiveAssetsFolder);
-    }
-    if (!opened) {
-        engine::logError("jni: the assets at \"%s\" cannot be opened; the file paths are left as they were",
-                         assetsPath.c_str());
+    if (!openAssets(env, assetManager, assetsPath)) {
         return JNI_FALSE;
     }
+    engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setWritablePath(writable);
-    engine::logInfo("jni: assets from \"%s\", private files in %s", assetsPath.c_str(),
-                    files->getWritablePath().c_str());
+    engine::logInfo("jni: private files in %s", files->getWritablePath().c_str());
     return JNI_TRUE;
 }
 

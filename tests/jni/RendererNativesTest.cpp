@@ -483,6 +483,7 @@ TEST_F(RendererNatives, TheBattlefieldDrawsFromTheArchiveAlone)
 TEST_F(RendererNatives, FilePathsThatCannotBeOpenedAreRefusedWithALineAndChangeNothing)
 {
     const std::string damaged = (root / "damaged.zip").string();
+    const std::string missing = (root / "missing.apk").string();
     std::ofstream(damaged) << "PK\x03\x04 this is no archive, only its first four bytes";
     struct Case {
         const char* what;
@@ -493,22 +494,33 @@ TEST_F(RendererNatives, FilePathsThatCannotBeOpenedAreRefusedWithALineAndChangeN
     const Case cases[] = {
         {"no assets", "", data.string(), "jni: no assets given"},
         {"no writable folder", QUILL_ASSETS_DIR, "", "jni: no writable folder given"},
-        {"a missing archive", (root / "missing.apk").string(), data.string(), "cannot be opened"},
-        {"a damaged archive", damaged, data.string(), "cannot be opened"},
+        // The line names the archive.
+        {"a missing archive", missing, data.string(), missing.c_str()},
+        {"a damaged archive", damaged, data.string(), damaged.c_str()},
     };
     engine::FileUtils* files = engine::FileUtils::getInstance();
     const std::string resources = files->getResourceRoot();
     const std::string writable = files->getWritablePath();
     for (const Case& c : cases) {
+        takeProblems();
         bool answer = true;
         ASSERT_TRUE(natives->setFilePaths(nullptr, c.assets, c.writable, &answer)) << c.what;
         EXPECT_FALSE(answer) << c.what;
-        EXPECT_TRUE(logged(c.line)) << c.what;
+        const std::vector<std::string> said = takeProblems();
+        ASSERT_EQ(said.size(), 1u) << c.what << ": one clear line";
+        EXPECT_NE(said[0].find(c.line), std::string::npos) << c.what << ": " << said[0];
         EXPECT_EQ(files->getResourceRoot(), resources) << c.what;
         EXPECT_EQ(files->getWritablePath(), writable) << c.what;
     }
-    takeProblems();
-    // Then the right ones: the game launches from them.
+    // Off Android an asset manager means nothing: the assets come from the path given.
+    jstring notAManager = env->NewStringUTF("an AssetManager exists only on the phone");
+    bool answer = false;
+    ASSERT_TRUE(natives->setFilePaths(notAManager, QUILL_ASSETS_DIR, data.string(), &answer));
+    env->DeleteLocalRef(notAManager);
+    EXPECT_TRUE(answer);
+    EXPECT_TRUE(logged("an asset manager is only read on Android"));
+    EXPECT_EQ(files->getResourceRoot(), QUILL_ASSETS_DIR);
+    // Then the archive: the game launches from it.
     start(640, 960, QUILL_ASSET_ARCHIVE);
     frames(2);
     EXPECT_EQ(files->getWritablePath(), data.string() + "/");
