@@ -1,9 +1,10 @@
 // The application object the engine drives: launch, going to the background, coming back.
 // Launch sets up the view, the search paths, the sounds and the atlases, starts the game logic and
 // runs the first scene the preferences name (the story, the main game or an open Demon King
-// battle); a later change of the surface's size fits the view the same way. Going to the background saves the
-// game and the preferences and stops the frame loop and the sound; coming back starts them again. A launch or
-// return on the main screen after a while away shows the welcome-back summary there.
+// battle); a later change of the surface's size fits the view the same way. Going to the
+// background saves the game and the preferences and stops the frame loop and the sound; coming
+// back starts them again. A launch or return on the main screen after a while away shows the
+// welcome-back summary there.
 #pragma once
 
 #include "engine/scene/Application.h"
