@@ -154,13 +154,7 @@ bool runFrame(engine::GLRenderer& renderer, float dt, int pixelsWide, int pixels
 
 bool drawFrame(engine::GLRenderer& renderer, int pixelsWide, int pixelsHigh)
 {
-    engine::Director* director = engine::Director::getInstance();
-    if (!renderer.beginFrame(pixelsWide, pixelsHigh, director->getWinSize(), engine::Color4B(0, 0, 0, 255))) {
-        return false;
-    }
-    director->drawScene(renderer);
-    renderer.endFrame();
-    return true;
+    return engine::Drawing::drawRunningScene(renderer, pixelsWide, pixelsHigh);
 }
 
 bool writeScreenshot(const engine::Image& frame, const std::string& path)

@@ -3,8 +3,8 @@
 #include "Host.h"
 #include "engine/base/Log.h"
 #include "engine/draw/GLRenderer.h"
-#include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchInjector.h"
+#include "engine/scene/AppLifecycle.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Transition.h"
 #include "engine/text/LabelTTF.h"
@@ -54,7 +54,7 @@ std::string shown(const std::string& text)
 class Run {
 public:
     Run(const Script& script, ScriptStage& stage, engine::Application& app)
-        : m_script(script), m_stage(stage), m_app(app)
+        : m_script(script), m_stage(stage), m_lifecycle(app)
     {
     }
 
@@ -111,16 +111,8 @@ private:
         }
         case ScriptOp::ClockAdvance: passHostTime(command.seconds); return Step::Done;
         case ScriptOp::ClockJump: jumpHostWallClock(command.seconds); return Step::Done;
-        case ScriptOp::Background:
-            // The phone takes every finger away with the app.
-            engine::TouchDispatcher::getInstance()->cancelAllTouches();
-            m_app.applicationDidEnterBackground();
-            m_inBackground = true;
-            return Step::Done;
-        case ScriptOp::Foreground:
-            m_inBackground = false;
-            m_app.applicationWillEnterForeground();
-            return Step::Done;
+        case ScriptOp::Background: m_lifecycle.background(); return Step::Done;
+        case ScriptOp::Foreground: m_lifecycle.foreground(); return Step::Done;
         case ScriptOp::Screenshot: return screenshot(command.text);
         case ScriptOp::ExpectText: return expectText(command.text);
         case ScriptOp::Quit: return Step::Done;
@@ -132,7 +124,7 @@ private:
     {
         for (long i = 0; i < count; ++i) {
             Step step = Step::Done;
-            if (m_inBackground) {
+            if (m_lifecycle.isInBackground()) {
                 advanceClockForFrame(kScriptFrameSeconds);
                 step = m_stage.idle(kScriptFrameSeconds);
             } else {
@@ -190,9 +182,9 @@ private:
 
     const Script& m_script;
     ScriptStage& m_stage;
-    engine::Application& m_app;
+    // The phone takes every finger away with the app.
+    engine::AppLifecycle m_lifecycle;
     const ScriptCommand* m_command = nullptr;
-    bool m_inBackground = false;
 };
 
 class OffscreenStage : public ScriptStage {

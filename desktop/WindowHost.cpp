@@ -7,6 +7,7 @@
 #include "engine/draw/GLContext.h"
 #include "engine/draw/GLRenderer.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/scene/AppLifecycle.h"
 #include "engine/scene/Director.h"
 
 #include <SDL.h>
@@ -87,32 +88,6 @@ public:
 private:
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;
-};
-
-// Turns the app's visibility into background / foreground calls, each once per change.
-class Lifecycle {
-public:
-    explicit Lifecycle(engine::Application& app) : m_app(app) {}
-    void background()
-    {
-        if (!m_inBackground) {
-            m_inBackground = true;
-            engine::TouchDispatcher::getInstance()->cancelAllTouches();
-            m_app.applicationDidEnterBackground();
-        }
-    }
-    void foreground()
-    {
-        if (m_inBackground) {
-            m_inBackground = false;
-            m_app.applicationWillEnterForeground();
-        }
-    }
-    bool isInBackground() const { return m_inBackground; }
-
-private:
-    engine::Application& m_app;
-    bool m_inBackground = false;
 };
 
 // A script's frames in the window: exactly 1/60 s each whatever the real time, paced so that a
@@ -227,7 +202,7 @@ int runInWindow(const HostOptions& options, engine::Application& app, const std:
         return status;
     }
     engine::TouchDispatcher* touches = engine::TouchDispatcher::getInstance();
-    Lifecycle lifecycle(app);
+    engine::AppLifecycle lifecycle(app);
     bool mouseDown = false;
     bool running = true;
     long frames = 0;

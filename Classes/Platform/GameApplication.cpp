@@ -26,11 +26,7 @@ bool GameApplication::applicationDidFinishLaunching()
     engine::Director* director = engine::Director::getInstance();
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
-    engine::Size frame = director->getFrameSize();
-    bool portrait = frame.width < frame.height;
-    engine::Size design = portrait ? engine::Size(320, 480) : engine::Size(480, 320);
-    director->setContentScaleFactor((portrait ? 960.0f : 640.0f) / design.height);
-    director->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::FixedWidth);
+    fitDesignToFrame();
     engine::FileUtils::getInstance()->setSearchPaths({"iphonehd", "animation_data"});
     engine::SimpleAudioEngine* audio = engine::SimpleAudioEngine::getInstance();
     audio->preloadBackgroundMusic("BGM_Coin_Get.mp3");
@@ -62,6 +58,23 @@ bool GameApplication::applicationDidFinishLaunching()
     }
     showWelcomeBackOn(first.get());
     return true;
+}
+
+void GameApplication::applicationScreenSizeChanged(int, int)
+{
+    fitDesignToFrame();
+}
+
+void GameApplication::fitDesignToFrame()
+{
+    // The art is drawn for a 640 x 960 phone held upright: the design is its half in points, and
+    // the width always fills the frame (a taller phone shows more above and below).
+    engine::Director* director = engine::Director::getInstance();
+    engine::Size frame = director->getFrameSize();
+    bool portrait = frame.width < frame.height;
+    engine::Size design = portrait ? engine::Size(320, 480) : engine::Size(480, 320);
+    director->setContentScaleFactor((portrait ? 960.0f : 640.0f) / design.height);
+    director->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::FixedWidth);
 }
 
 void GameApplication::showWelcomeBackOn(engine::Scene* scene)

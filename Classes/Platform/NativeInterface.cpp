@@ -179,6 +179,11 @@ void NativeInterface::showTapJoyWall()
     plain("showTapJoyWall");
 }
 
+void NativeInterface::vibrate()
+{
+    plain("vibrate");
+}
+
 void NativeInterface::showHouseAd(bool) {}
 
 void NativeInterface::showReviewPopup() {}

@@ -46,6 +46,8 @@ public:
     // screen, or hide it.
     static void setAmoadButton(int id, bool show, float x, float y, float w, float h);
     static void showTapJoyWall();
+    // A short buzz of the phone; the shell decides how long.
+    static void vibrate();
     // No house adverts and no review prompt on this platform: these do nothing.
     static void showHouseAd(bool flag);
     static void showReviewPopup();

@@ -3,11 +3,8 @@
 #include "engine/base/Log.h"
 #include "engine/platform/jni/JniHelper.h"
 
-#include <vector>
-
-#ifdef __ANDROID__
 #include <android/log.h>
-#endif
+#include <vector>
 
 namespace EngineExt {
 namespace {
@@ -58,11 +55,9 @@ bool JniNativeInterface::callBool(const NativeCall& call)
 
 void JniNativeInterface::log(const std::string& line)
 {
-#ifdef __ANDROID__
-    __android_log_print(ANDROID_LOG_DEBUG, "NativeInterface", "%s", line.c_str());
-#else
-    engine::logInfo("NativeInterface: %s", line.c_str());
-#endif
+    // The phone's log on every platform: on Linux the same interface comes from Debian's port of
+    // liblog, so the desktop build of the library and its tests log as the phone does.
+    __android_log_print(ANDROID_LOG_DEBUG, kLogTag, "%s", line.c_str());
 }
 
 bool JniNativeInterface::invoke(const NativeCall& call, bool* result)

@@ -1,6 +1,6 @@
 // The platform shell on the phone: each call becomes a call of the shell's static method on the
 // app's main activity class through JNI, with the lookups and log lines the bridge owes (the
-// phone's log, tag "NativeInterface"; the engine's log on the desktop). A failed lookup and a
+// Android log, tag "NativeInterface", debug priority, on every platform). A failed lookup and a
 // Java exception thrown by the shell are cleared, so the next JNI call finds no pending
 // exception. Installed by the library's entry when the Java side loads it.
 #pragma once
@@ -15,6 +15,9 @@ namespace EngineExt {
 class JniNativeInterface : public NativeInterfaceBackend {
 public:
     // `mainClass` in slash form ("com/example/game/Quillstone77").
+    // The tag of the bridge's lines in the Android log.
+    static constexpr const char* kLogTag = "NativeInterface";
+
     explicit JniNativeInterface(std::string mainClass) : m_mainClass(std::move(mainClass)) {}
 
     void call(const NativeCall& call) override;

@@ -33,6 +33,17 @@ void decodeAheadWhatTheSceneShows()
     recorder.discardCommands();
 }
 
+bool drawRunningScene(GLRenderer& renderer, int pixelsWide, int pixelsHigh)
+{
+    Director* director = Director::getInstance();
+    if (!renderer.beginFrame(pixelsWide, pixelsHigh, director->getWinSize(), Color4B(0, 0, 0, 255))) {
+        return false;
+    }
+    director->drawScene(renderer);
+    renderer.endFrame();
+    return true;
+}
+
 void forgetGLObjects(GLRenderer* renderer)
 {
     TextureCache::getInstance()->forEachTexture([](const std::string&, Texture2D* texture) {

@@ -1,5 +1,6 @@
-// Plugs the drawing half into the engine core: the PNG loader of the texture cache, and what to do
-// when the GL context is lost (the phone's surface re-created, the window re-made).
+// Plugs the drawing half into the engine core: the PNG loader of the texture cache, the frame every
+// host draws, and what to do when the GL context is lost (the phone's surface re-created, the
+// window re-made).
 #pragma once
 
 namespace engine {
@@ -14,6 +15,10 @@ void installImageLoader();
 // now on a target of the Director's window size: a launch calls it before making its GL context,
 // so the first frame finds its atlases decoded or nearly. Draws nothing and needs no context.
 void decodeAheadWhatTheSceneShows();
+// One frame of the Director's running scene as it is now, into the framebuffer bound now, of
+// `pixelsWide` x `pixelsHigh`, cleared to black first: what every host draws for a frame. False
+// when no frame could begin (no live GL context).
+bool drawRunningScene(GLRenderer& renderer, int pixelsWide, int pixelsHigh);
 // The GL context is gone: every cached texture (and the renderer, when given) forgets its GL
 // objects and uploads again at its next draw. The pixels in memory are kept.
 void forgetGLObjects(GLRenderer* renderer);

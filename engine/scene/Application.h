@@ -24,6 +24,9 @@ public:
     virtual void applicationDidEnterBackground() {}
     // The app is about to come back.
     virtual void applicationWillEnterForeground() {}
+    // The host's drawing surface changed size after the launch (the Director already has the new
+    // frame size, in pixels): the view is fitted to it again.
+    virtual void applicationScreenSizeChanged(int /*pixelsWide*/, int /*pixelsHigh*/) {}
 
     // Seconds between frames (the Director's animation interval).
     virtual void setAnimationInterval(double seconds);

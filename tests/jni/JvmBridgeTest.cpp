@@ -3,10 +3,12 @@
 // main class, so its JNI_OnLoad keeps the VM, installs the JNI backend and registers the native
 // methods. The test reaches the game only through that library (no second copy is linked in).
 // Everything the JVM prints goes through a hook, and no test may leave a JNI warning there or an
-// exception pending.
+// exception pending. The bridge's own lines go to the Android log (Debian's port of liblog here),
+// which the test reads through a logger of its own.
 #include "InApp/AppStoreUtil_Android.h"
 #include "InApp/AppStoreUtil_Jni.h"
 #include "InApp/IAPLayer.h"
+#include "Jvm.h"
 #include "Logic/GameLogicManager.h"
 #include "Menus/TableViewLayer.h"
 #include "Platform/LocalNotification.h"
@@ -23,8 +25,7 @@
 #include "engine/scene/EngineReset.h"
 #include "engine/scene/SpriteFrameCache.h"
 
-#include <cstdarg>
-#include <cstdio>
+#include <android/log.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -37,67 +38,10 @@ namespace {
 
 const std::string kPackage = QUILL_JAVA_PACKAGE_PATH;
 
-// What the JVM writes (its warnings of checked JNI among it).
-std::mutex g_outputMutex;
-std::string g_jvmOutput;
-
-jint JNICALL captureJvmOutput(FILE*, const char* format, va_list args)
-{
-    char line[2048];
-    int written = std::vsnprintf(line, sizeof line, format, args);
-    std::lock_guard<std::mutex> lock(g_outputMutex);
-    g_jvmOutput += line;
-    return written;
-}
-
-std::string takeJvmOutput()
-{
-    std::lock_guard<std::mutex> lock(g_outputMutex);
-    std::string taken = g_jvmOutput;
-    g_jvmOutput.clear();
-    return taken;
-}
-
-// One VM per process (a JVM cannot be made twice), started by the first test that needs it.
-JNIEnv* jvm()
-{
-    static JNIEnv* env = [] {
-        std::string classPath = std::string("-Djava.class.path=") + QUILL_JVM_CLASS_PATH;
-        std::string libraryPath = std::string("-Djava.library.path=") + QUILL_JNI_LIBRARY_DIR;
-        std::vector<JavaVMOption> options(5);
-        options[0].optionString = classPath.data();
-        options[1].optionString = libraryPath.data();
-        options[2].optionString = const_cast<char*>("-Xcheck:jni");
-        options[3].optionString = const_cast<char*>("-Xmx64m");
-        options[4].optionString = const_cast<char*>("vfprintf");
-        options[4].extraInfo = reinterpret_cast<void*>(&captureJvmOutput);
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = static_cast<jint>(options.size());
-        args.options = options.data();
-        args.ignoreUnrecognized = JNI_FALSE;
-        JavaVM* vm = nullptr;
-        JNIEnv* made = nullptr;
-        if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&made), &args) != JNI_OK) {
-            return static_cast<JNIEnv*>(nullptr);
-        }
-        // The phone's way in: the shell's class loads the library, and JNI_OnLoad runs.
-        jclass shell = made->FindClass((kPackage + "/Quillstone77").c_str());
-        jmethodID load = shell ? made->GetStaticMethodID(shell, "loadNativeLibrary", "()V") : nullptr;
-        if (!load) {
-            made->ExceptionDescribe();
-            return static_cast<JNIEnv*>(nullptr);
-        }
-        made->CallStaticVoidMethod(shell, load);
-        if (made->ExceptionCheck()) {
-            made->ExceptionDescribe();
-            return static_cast<JNIEnv*>(nullptr);
-        }
-        made->DeleteLocalRef(shell);
-        return made;
-    }();
-    return env;
-}
+using jnitest::AndroidLogLine;
+using jnitest::jvm;
+using jnitest::takeAndroidLog;
+using jnitest::takeJvmOutput;
 
 // A class of the shell and its static methods, called as the Java side calls them.
 class JavaClass {
@@ -181,6 +125,7 @@ protected:
         mainClass = bridge->getMainClass();
         shell = std::make_unique<JavaClass>(env, kPackage + "/Quillstone77");
         takeCalls();
+        takeAndroidLog();
 
         // The game as the library runs it, with its saves and preferences in a folder of the test.
         writable = std::filesystem::temp_directory_path() /
@@ -225,6 +170,7 @@ protected:
     // The calls the shell's class recorded since the last take, one per line.
     std::string takeCalls() { return shell->callString("takeCalls"); }
 
+    // A line of the engine's own log.
     bool logged(const std::string& fragment) const
     {
         for (const std::string& line : logLines) {
@@ -233,6 +179,28 @@ protected:
             }
         }
         return false;
+    }
+
+    // A line of the bridge in the Android log (its tag, debug priority) since the last look; the
+    // lines looked at are kept for the next look.
+    bool bridgeLogged(const std::string& fragment)
+    {
+        for (AndroidLogLine& line : takeAndroidLog()) {
+            bridgeLines.push_back(std::move(line));
+        }
+        for (const AndroidLogLine& line : bridgeLines) {
+            if (line.tag == EngineExt::JniNativeInterface::kLogTag && line.priority == ANDROID_LOG_DEBUG &&
+                line.text.find(fragment) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void clearLogs()
+    {
+        logLines.clear();
+        takeAndroidLog();
+        bridgeLines.clear();
     }
 
     // Frames of 1/60 s: gold from the shell is granted one frame later.
@@ -263,6 +231,7 @@ protected:
     std::string mainClass;
     std::unique_ptr<JavaClass> shell;
     std::vector<std::string> logLines;
+    std::vector<AndroidLogLine> bridgeLines;
     std::filesystem::path writable;
 };
 
@@ -306,6 +275,7 @@ TEST_F(JvmBridgeTest, EveryOutgoingCallReachesItsJavaMethodWithItsArguments)
         {"showAdSplashCoin", [] { NI::showAdSplashCoin(4); }, "showAdSplashCoin(4)"},
         {"showAdSplashDead", [] { NI::showAdSplashDead(); }, "showAdSplashDead()"},
         {"showExitAd", [] { NI::showExitAd(); }, "showExitAd()"},
+        {"vibrate", [] { NI::vibrate(); }, "vibrate()"},
         {"showBeadOptionalAd", [] { NI::showBeadOptionalAd(); }, "showBeadOptionalAd()"},
         {"showBeadExitAd", [] { NI::showBeadExitAd(); }, "showBeadExitAd()"},
         {"showAidOptionalAd", [] { NI::showAidOptionalAd(); }, "showAidOptionalAd()"},
@@ -340,18 +310,38 @@ TEST_F(JvmBridgeTest, EveryOutgoingCallReachesItsJavaMethodWithItsArguments)
         std::string expected = *test.recorded ? std::string(test.recorded) + "\n" : "";
         EXPECT_EQ(takeCalls(), expected) << test.what;
     }
-    EXPECT_FALSE(logged("Failed"));
+    EXPECT_FALSE(bridgeLogged("Failed"));
+}
+
+TEST_F(JvmBridgeTest, TheBridgesLinesGoToTheAndroidLogAloneWithItsTagAtDebugPriority)
+{
+    bridge->log("vibrate: the phone buzzes");
+    std::vector<AndroidLogLine> lines = takeAndroidLog();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].priority, ANDROID_LOG_DEBUG);
+    EXPECT_EQ(lines[0].tag, "NativeInterface");
+    EXPECT_EQ(lines[0].text, "vibrate: the phone buzzes");
+    // Not a second time through the engine's own log.
+    EXPECT_TRUE(logLines.empty());
+
+    // A lookup that fails says so there too, one line for the missing method.
+    bridge->setMainClass("ShellWithoutIconAd");
+    EngineExt::NativeInterface::vibrate();
+    lines = takeAndroidLog();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "Failed to find static method id of vibrate");
+    EXPECT_EQ(lines[0].tag, "NativeInterface");
 }
 
 TEST_F(JvmBridgeTest, TheVideoRewardQuestionReturnsTheJavaBoolean)
 {
     for (bool enabled : {true, false}) {
         shell->callVoid("setMovieEnabled", "(Z)V", static_cast<jboolean>(enabled ? JNI_TRUE : JNI_FALSE));
-        logLines.clear();
+        clearLogs();
         EXPECT_EQ(EngineExt::NativeInterface::getIsVideoRewardEnabled(), enabled);
         EXPECT_EQ(takeCalls(), "getMovieEnabled()\n");
-        EXPECT_TRUE(logged("TapJoy:getIsVideoRewardEnabledJNI"));
-        EXPECT_TRUE(logged(enabled ? "TapJoy:getMovieEnabled:1" : "TapJoy:getMovieEnabled:0"));
+        EXPECT_TRUE(bridgeLogged("TapJoy:getIsVideoRewardEnabledJNI"));
+        EXPECT_TRUE(bridgeLogged(enabled ? "TapJoy:getMovieEnabled:1" : "TapJoy:getMovieEnabled:0"));
     }
 }
 
@@ -359,7 +349,7 @@ TEST_F(JvmBridgeTest, AMissingMethodIsLoggedAndTheGameGoesOnWithNoExceptionPendi
 {
     bridge->setMainClass("ShellWithoutIconAd");
     EngineExt::NativeInterface::showIconAd(1, true);
-    EXPECT_TRUE(logged("NativeInterface: Failed to find static method id of showIconAd"));
+    EXPECT_TRUE(bridgeLogged("Failed to find static method id of showIconAd"));
     EXPECT_FALSE(env->ExceptionCheck());
     // The same class still takes the methods it has.
     EngineExt::NativeInterface::showAd(true);
@@ -369,18 +359,19 @@ TEST_F(JvmBridgeTest, AMissingMethodIsLoggedAndTheGameGoesOnWithNoExceptionPendi
     // A class that is not there at all.
     bridge->setMainClass("no/such/Shell");
     EngineExt::NativeInterface::showIconAd(1, true);
-    EXPECT_TRUE(logged("NativeInterface: Failed to find class of no/such/Shell"));
+    EXPECT_TRUE(bridgeLogged("Failed to find class of no/such/Shell"));
     EXPECT_FALSE(env->ExceptionCheck());
 
     // The store's calls name the place of the call; the reminders say nothing.
     bridge->setMainClass("ShellWithoutIconAd");
-    logLines.clear();
+    clearLogs();
     AppStoreUtil_Android::sharedInstance()->buyItem("quillstone77_item1", nullptr);
     EXPECT_TRUE(logged("AppStoreUtil_Android.cpp")) << "store lookup";
     EXPECT_TRUE(logged(": error to get methodInfo"));
-    logLines.clear();
+    clearLogs();
     LocalNotification::cancelFelloLocalNotification("rare_1");
     EXPECT_TRUE(logLines.empty());
+    EXPECT_TRUE(takeAndroidLog().empty());
     EXPECT_FALSE(env->ExceptionCheck());
 
     bridge->setMainClass(mainClass);
@@ -394,7 +385,7 @@ TEST_F(JvmBridgeTest, AJavaExceptionInTheShellIsClearedAndTheNextCallWorks)
                     engine::jni::JniHelper::newString(env, "showAdSplashDead"));
     EngineExt::NativeInterface::showAdSplashDead();
     EXPECT_FALSE(env->ExceptionCheck());
-    EXPECT_TRUE(logged("Java exception in showAdSplashDead"));
+    EXPECT_TRUE(bridgeLogged("Java exception in showAdSplashDead, cleared"));
     EngineExt::NativeInterface::showOptionalAdRank();
     EXPECT_EQ(takeCalls(), "showAdSplashDead()\nshowOptionalAdRank()\n");
 }
@@ -430,7 +421,7 @@ TEST_F(JvmBridgeTest, PurchaseResultsReachTheDelegateThatAsked)
     purchase.callVoid("appStoreUtilCallbackDidRestore", "(I)V", static_cast<jint>(6));
     EXPECT_EQ(delegate.heard, (std::vector<std::string>{"buy:quillstone77_item2", "finish:quillstone77_item2",
                                                         "buy:", "finish:", "restore:2"}));
-    EXPECT_TRUE(logged("appStoreUtilCallbackDidFinishStoreOperation(JNI)"));
+    EXPECT_TRUE(bridgeLogged("appStoreUtilCallbackDidFinishStoreOperation(JNI)"));
     EXPECT_EQ(purchase.callString("getVemoraAPIHost"), QUILL_API_HOST);
 }
 
@@ -489,17 +480,17 @@ TEST_F(JvmBridgeTest, RewardPointsOfBothOfferWallsBecomeGoldAndNonPositiveOnesAr
     tapJoy.callVoid("addRewardPoint", "(I)V", static_cast<jint>(70));
     step();
     EXPECT_EQ(gold(), start + 570);
-    EXPECT_TRUE(logged("addRewardPoint(JNI)"));
+    EXPECT_TRUE(bridgeLogged("addRewardPoint(JNI)"));
     for (jint points : {0, -5}) {
-        logLines.clear();
+        clearLogs();
         appDriver.callVoid("addRewardPoint", "(I)V", points);
         step();
         EXPECT_EQ(gold(), start + 570) << points;
-        EXPECT_TRUE(logged("addRewardPoint: ignored " + std::to_string(points) + " points")) << points;
+        EXPECT_TRUE(bridgeLogged("addRewardPoint: ignored " + std::to_string(points) + " points")) << points;
     }
     JavaClass wall(env, kPackage + "/TapJoyActivity");
     wall.callVoid("continueToGame", "()V");
-    EXPECT_TRUE(logged("TapJoy:continueToGame"));
+    EXPECT_TRUE(bridgeLogged("TapJoy:continueToGame"));
 }
 
 TEST_F(JvmBridgeTest, AFinishedPostAddsTenThousandGoldOncePerSuccessfulCall)
@@ -507,7 +498,7 @@ TEST_F(JvmBridgeTest, AFinishedPostAddsTenThousandGoldOncePerSuccessfulCall)
     const std::int64_t start = gold();
     shell->callVoid("didTwitter", "(Z)V", static_cast<jboolean>(JNI_FALSE));
     EXPECT_EQ(gold(), start);
-    EXPECT_TRUE(logged("didTwitter"));
+    EXPECT_TRUE(bridgeLogged("didTwitter"));
     shell->callVoid("didTwitter", "(Z)V", static_cast<jboolean>(JNI_TRUE));
     EXPECT_EQ(gold(), start + 10000);
     EXPECT_TRUE(GameLogicManager::sharedManager()->isAlreadySharedTwitterToday());

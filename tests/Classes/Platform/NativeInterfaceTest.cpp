@@ -57,6 +57,7 @@ const std::vector<Entry>& entries()
         {[] { NativeInterface::showAdSplashCoin(3); }, "showAdSplashCoin(3)", "(I)V"},
         {[] { NativeInterface::showAdSplashDead(); }, "showAdSplashDead()", "()V"},
         {[] { NativeInterface::showExitAd(); }, "showExitAd()", "()V"},
+        {[] { NativeInterface::vibrate(); }, "vibrate()", "()V"},
         {[] { NativeInterface::showBeadOptionalAd(); }, "showBeadOptionalAd()", "()V"},
         {[] { NativeInterface::showBeadExitAd(); }, "showBeadExitAd()", "()V"},
         {[] { NativeInterface::showAidOptionalAd(); }, "showAidOptionalAd()", "()V"},
