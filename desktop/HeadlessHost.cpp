@@ -78,11 +78,11 @@ int runHeadless(const HostOptions& options, engine::Application& app, const std:
         if (status == 0 && !options.screenshot.empty()) {
             status = writeScreenshot(context->readPixels(), options.screenshot) ? 0 : 1;
         }
+        // The run ends as a phone app is closed: through the background, which saves the game
+        // and the settings (a script's run does so itself).
+        engine::TouchDispatcher::getInstance()->cancelAllTouches();
+        app.applicationDidEnterBackground();
     }
-    // The run ends as a phone app is closed: through the background, which saves the game and
-    // the settings.
-    engine::TouchDispatcher::getInstance()->cancelAllTouches();
-    app.applicationDidEnterBackground();
     shutDownEngine();
     return status;
 }

@@ -58,7 +58,17 @@ public:
     {
     }
 
+    // However the run ends (its end, `quit`, a failure or the window closed), the app leaves as a
+    // phone app does: through the background, which saves the game and the settings, once.
     int run()
+    {
+        int status = runCommands();
+        m_lifecycle.background();
+        return status;
+    }
+
+private:
+    int runCommands()
     {
         for (const ScriptCommand& command : m_script.commands) {
             m_command = &command;
@@ -78,7 +88,6 @@ public:
         return 0;
     }
 
-private:
     using Step = ScriptStage::Step;
 
     Step perform(const ScriptCommand& command)

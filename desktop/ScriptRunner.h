@@ -32,7 +32,8 @@ public:
 
 // Answers the exit status: 0 when the script ran to its end or `quit`; 1 when an expect-text
 // failed, a picture could not be written or drawing failed ("FILE:LINE: message" on standard
-// error); 0 with a log line when the window was closed before the end.
+// error); 0 with a log line when the window was closed before the end. Every ending sends the
+// app to the background (once), which saves it.
 int runScript(const Script& script, ScriptStage& stage, engine::Application& app);
 
 // The texts of the labels shown now: every label in the running scene (both scenes of a

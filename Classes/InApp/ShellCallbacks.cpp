@@ -71,7 +71,8 @@ void didTwitter(bool success)
 {
     bridgeLog("didTwitter");
     if (success) {
-        GameLogicManager::sharedManager()->increaseCoinByShareTwitter(kTwitterGold);
+        GameLogicManager* logic = GameLogicManager::sharedManager();
+        logic->creditFromShell([logic] { logic->increaseCoinByShareTwitter(kTwitterGold); });
     }
 }
 

@@ -207,11 +207,16 @@ OfflineReport GameLogicManager::takeOfflineReport()
 void GameLogicManager::stopGameLogic()
 {
     unscheduleAllSelectors();
+    // What the shell credited in the last frame goes into this save, not into a frame that may
+    // never come.
+    const bool credited = m_userData && applyShellCredits();
     if (m_userData) {
         endBattleWithBoss();
         if (m_userData->isGameStarted()) {
             checkScheduleNotification(engine::Clock::timeSeconds(), 1);
             checkScheduleSpecialNotification();
+            saveUserData(false);
+        } else if (credited) {
             saveUserData(false);
         }
     }
@@ -622,11 +627,44 @@ bool GameLogicManager::isAlreadySharedTwitterToday() const
            m_userData->getLastShareTwitterDay() == engine::Clock::timeSeconds() / kSecondsPerDay;
 }
 
+void GameLogicManager::creditFromShell(std::function<void()> credit)
+{
+    if (!credit) {
+        return;
+    }
+    m_shellCredits.push_back(std::move(credit));
+    if (isRunning()) {
+        runAction(engine::Sequence::create({engine::DelayTime::create(kOneFrame),
+                                            engine::CallFunc::create([this] { applyShellCredits(); })}));
+        return;
+    }
+    // No frame is coming (the app is away or closing, and its last save may already be written):
+    // the credit and its save happen now.
+    engine::logInfo(
+        "GameLogicManager: a credit from the shell while the game is stopped; applied and saved now");
+    lazyLoadUserData();
+    applyShellCredits();
+    saveUserData(false);
+}
+
+bool GameLogicManager::applyShellCredits()
+{
+    if (m_shellCredits.empty()) {
+        return false;
+    }
+    // A credit may report another one; those wait for the next call.
+    std::vector<std::function<void()>> credits;
+    credits.swap(m_shellCredits);
+    for (const std::function<void()>& credit : credits) {
+        credit();
+    }
+    return true;
+}
+
 void GameLogicManager::increaseCoinForAndroid(std::int64_t amount)
 {
     auto grant = static_cast<std::int32_t>(amount);
-    runAction(engine::Sequence::create({engine::DelayTime::create(kOneFrame),
-                                        engine::CallFunc::create([this, grant] { increaseCoin(grant); })}));
+    creditFromShell([this, grant] { increaseCoin(grant); });
 }
 
 double GameLogicManager::handleUserTap()

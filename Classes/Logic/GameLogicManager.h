@@ -17,6 +17,7 @@
 #include "engine/scene/Node.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -109,7 +110,18 @@ public:
     void increaseCoin(std::int64_t amount);
     void increaseCoinByShareTwitter(std::int64_t amount);
     bool isAlreadySharedTwitterToday() const;
-    // For the platform shell's callbacks: the gold is granted by the main loop one frame later.
+    // What the platform shell credits (a purchase, reward points, a post to the sharing service):
+    // `credit` runs on the next frame, as every result from the shell is applied, and never later
+    // than the next save of the state. Going to the background or quitting applies what still
+    // waits before its save; a credit that arrives while the logic is stopped (the app away or
+    // closing) is applied and saved at once, so a paid purchase is never lost. A purchase's gold,
+    // counters and analytics event are one credit, applied together.
+    void creditFromShell(std::function<void()> credit);
+    // Applies every credit from the shell still waiting, in the order reported; answers whether
+    // there was one.
+    bool applyShellCredits();
+    std::size_t getWaitingShellCredits() const { return m_shellCredits.size(); }
+    // Reward points from the shell: creditFromShell of that much gold (32 bits, as the shell's int).
     void increaseCoinForAndroid(std::int64_t amount);
     // A tap on the home field; answers the EXP speed step it added (0 when it did not count).
     double handleUserTap();
@@ -214,4 +226,6 @@ private:
     std::vector<EnemyStruct> m_disappeared;
     std::vector<int> m_expiredItems;
     std::vector<CoinStruct> m_createdCoins;
+    // Credits from the shell not yet applied (see creditFromShell).
+    std::vector<std::function<void()>> m_shellCredits;
 };

@@ -167,7 +167,8 @@ TEST_F(ScriptRunnerTest, WhileAwayNoFrameRunsButTheClocksMoveOn)
 {
     launch();
     ASSERT_EQ(run("wait 0.1\nbackground\nwait 0.5\nclock +3600\nforeground\nwait 0.1\n"), 0);
-    EXPECT_EQ(m_app.steps, "BF");
+    // The end of the run leaves through the background too, which saves.
+    EXPECT_EQ(m_app.steps, "BFB");
     EXPECT_EQ(m_stage.frames.size(), 12u);
     EXPECT_EQ(m_stage.idles, 30);
     EXPECT_EQ(m_stage.frames[6].wall - m_stage.frames[5].wall, 31 * 16'666 + 3'600'000'000LL);
@@ -200,6 +201,26 @@ TEST_F(ScriptRunnerTest, AClosedWindowEndsTheRunQuietlyAndLiftsTheFinger)
     EXPECT_EQ(run("hold 1 1 1\nwait 10\n"), 0);
     EXPECT_EQ(m_stage.frames.size(), 3u);
     EXPECT_EQ(layer->log, "b(1,1)e(1,1)");
+    EXPECT_EQ(m_app.steps, "B") << "a closed window saves as it leaves";
+}
+
+TEST_F(ScriptRunnerTest, EveryEndingOfARunGoesToTheBackgroundOnce)
+{
+    struct Case {
+        const char* script;
+        int status;
+    };
+    const Case cases[] = {{"wait 0.1\n", 0},
+                          {"quit\nwait 1\n", 0},
+                          {"expect-text nothing shows this\n", 1},
+                          {"background\nwait 0.1\n", 0}};
+    launch();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        m_app.steps.clear();
+        EXPECT_EQ(run(c.script), c.status);
+        EXPECT_EQ(m_app.steps, "B");
+    }
 }
 
 TEST_F(ScriptRunnerTest, ExpectTextSeesOnlyLabelsShownWithAllTheirAncestors)

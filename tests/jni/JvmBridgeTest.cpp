@@ -497,12 +497,16 @@ TEST_F(JvmBridgeTest, AFinishedPostAddsTenThousandGoldOncePerSuccessfulCall)
 {
     const std::int64_t start = gold();
     shell->callVoid("didTwitter", "(Z)V", static_cast<jboolean>(JNI_FALSE));
+    step();
     EXPECT_EQ(gold(), start);
     EXPECT_TRUE(bridgeLogged("didTwitter"));
+    // Credited on the next frame, as every credit from the shell.
     shell->callVoid("didTwitter", "(Z)V", static_cast<jboolean>(JNI_TRUE));
+    step();
     EXPECT_EQ(gold(), start + 10000);
     EXPECT_TRUE(GameLogicManager::sharedManager()->isAlreadySharedTwitterToday());
     shell->callVoid("didTwitter", "(Z)V", static_cast<jboolean>(JNI_TRUE));
+    step();
     EXPECT_EQ(gold(), start + 20000);
 }
 

@@ -167,6 +167,7 @@ TEST_F(IAPLayerTest, SharingIsOfferedOnceADay)
     EXPECT_EQ(callsOf("launchTwitter(2, 0, \"EXP\")"), 1u);
     // The shell reports the post: the day is kept, and the next try today is refused.
     ShellCallbacks::didTwitter(true);
+    screen().step(2);
     shop->showConfirmPopUp(0);
     screen().stepSeconds(0.3f);
     EXPECT_NE(screen().findByText(IAPLayer::kOnceADayText), nullptr);

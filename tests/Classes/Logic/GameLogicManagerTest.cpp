@@ -318,28 +318,72 @@ TEST_F(GameLogicManagerTest, TheGameIsSavedEveryTenSecondsAndLoadedAtTheNextLaun
     EXPECT_FALSE(manager()->startNewGame()) << "the loaded game is running";
 }
 
-TEST_F(GameLogicManagerTest, GoldFromThePlatformArrivesOneFrameLaterAndWaitsWhileStopped)
+TEST_F(GameLogicManagerTest, GoldFromThePlatformArrivesOneFrameLater)
 {
     startFreshGame();
     m_observer.clear();
     manager()->increaseCoinForAndroid(1500);
     EXPECT_EQ(user()->getCoin(), 0);
+    EXPECT_EQ(manager()->getWaitingShellCredits(), 1u);
     frames(1, 1.0f / 60);
     EXPECT_EQ(user()->getCoin(), 1500);
+    EXPECT_EQ(manager()->getWaitingShellCredits(), 0u);
     EXPECT_EQ(m_observer.only("Coin"), (std::vector<std::string>{"Coin 1500 1500"}));
 
     // Amounts are 32-bit on the way.
     manager()->increaseCoinForAndroid((std::int64_t{1} << 32) + 5);
     frames(1, 1.0f / 60);
     EXPECT_EQ(user()->getCoin(), 1505);
+}
 
-    manager()->stopGameLogic();
-    manager()->increaseCoinForAndroid(20);
-    frames(5, 1.0f / 60);
-    EXPECT_EQ(user()->getCoin(), 1505);
-    manager()->startGameLogic();
-    frames(1, 1.0f / 60);
-    EXPECT_EQ(user()->getCoin(), 1525);
+// A credit from the shell is in the saved game whenever the app goes away or closes: reported in
+// the last frame (its own frame never comes), or reported after the logic stopped (the app away,
+// or already closing). Each case reloads the saved file as the next launch does.
+TEST_F(GameLogicManagerTest, CreditsFromTheShellAreInTheSaveOfEveryExit)
+{
+    struct Case {
+        const char* name;
+        bool gameOver;        // the game was reset after its five days and no new one runs yet
+        bool reportedStopped; // reported after the logic stopped
+    };
+    const Case cases[] = {
+        {"reported in the last frame", false, false},
+        {"reported while the app is away", false, true},
+        {"reported in the last frame, between two games", true, false},
+        {"reported while closing, between two games", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameLogicManager::resetForTesting();
+        std::filesystem::remove_all(m_writable.path());
+        std::filesystem::create_directories(m_writable.path());
+        m_clock.setSeconds(kStartSeconds);
+        startFreshGame();
+        frames(1, 1.0f / 60);
+        if (c.gameOver) {
+            // The game-over screen's reset: no game runs until a new one is started.
+            manager()->resetGame();
+            ASSERT_FALSE(user()->isGameStarted());
+        }
+        const std::int64_t before = user()->getCoin();
+        int appliedWith = -1;
+        if (c.reportedStopped) {
+            manager()->stopGameLogic();
+        }
+        manager()->creditFromShell([this, &appliedWith] {
+            manager()->increaseCoin(20000);
+            appliedWith = static_cast<int>(manager()->getWaitingShellCredits());
+        });
+        manager()->stopGameLogic();
+        EXPECT_EQ(user()->getCoin(), before + 20000);
+        EXPECT_EQ(appliedWith, 0);
+        GameLogicManager::resetForTesting();
+        manager()->startGameLogic();
+        ASSERT_NE(user(), nullptr);
+        EXPECT_EQ(user()->getCoin(), before + 20000) << "the next launch has the gold";
+        frames(2, 1.0f / 60);
+        EXPECT_EQ(user()->getCoin(), before + 20000) << "credited once";
+    }
 }
 
 TEST_F(GameLogicManagerTest, SharingIsRewardedOncePerDay)
