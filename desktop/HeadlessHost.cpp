@@ -59,7 +59,7 @@ int runHeadless(const HostOptions& options, engine::Application& app, const std:
                     context->getRendererName().c_str());
     int status = 0;
     if (script) {
-        status = runScriptOffscreen(*script, *context, options, app);
+        status = runScriptOffscreen(*script, *context, options, app, &g_stopRequested);
     } else {
         engine::GLRenderer renderer;
         const float dt = 1.0f / 60;

@@ -1,5 +1,6 @@
 #include "Host.h"
 
+#include "InApp/SimulatedStoreLayer.h"
 #include "Platform/DesktopNativeInterface.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/audio/sdl/SdlMixerAudioBackend.h"
@@ -12,7 +13,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/EngineReset.h"
 
-#include <SDL.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -22,29 +22,6 @@
 
 namespace host {
 namespace {
-
-// The simulated store's question in the window: buy or cancel.
-bool askInWindow(const std::string& productId)
-{
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Buy"},
-    };
-    const std::string text = "The game asks the store for " + productId + ".";
-    SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_INFORMATION;
-    box.title = "Store (simulated)";
-    box.message = text.c_str();
-    box.numbuttons = 2;
-    box.buttons = buttons;
-    int pressed = 0;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
-        engine::logWarning("host: the store cannot ask in the window (%s); the purchase is cancelled",
-                           SDL_GetError());
-        return false;
-    }
-    return pressed == 1;
-}
 
 // What one run of the host set up and takes down again. Main thread only, as the engine.
 struct RunState {
@@ -83,7 +60,9 @@ void applyStoreOption(const HostOptions& options)
 {
     std::optional<EngineExt::StoreAnswer> answer = EngineExt::parseStoreAnswer(options.store);
     EngineExt::DesktopNativeInterface::setStoreAnswer(answer.value_or(EngineExt::StoreAnswer::Accept));
-    EngineExt::DesktopNativeInterface::setStoreAsker(options.headless ? nullptr : askInWindow);
+    // The question is the game's own box, in its window (or headless picture): the game goes on
+    // underneath while it waits.
+    EngineExt::DesktopNativeInterface::setStoreAsker(SimulatedStoreLayer::ask);
 }
 
 bool prepareEngine(const HostOptions& options, const std::string& defaultAssetsDir)

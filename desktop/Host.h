@@ -25,7 +25,7 @@ void passHostTime(double seconds);
 // Only the wall clock moves, as when a person sets the phone's clock.
 void jumpHostWallClock(double seconds);
 
-// The simulated store's answer (--store); with a window, "ask" asks in a message box.
+// The simulated store's answer (--store); "ask" asks in the game (SimulatedStoreLayer).
 void applyStoreOption(const HostOptions& options);
 
 // Advances the clock and the Director (updates, actions, touches) by `dt` seconds, drawing nothing.

@@ -11,6 +11,7 @@
 
 #include <GLES2/gl2.h>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 
 namespace host {
@@ -77,7 +78,8 @@ private:
             }
             ScriptStage::Step step = perform(command);
             if (step == ScriptStage::Step::Closed) {
-                engine::logInfo("script: the window was closed at %s:%d; the rest was not run",
+                engine::logInfo("script: the run was ended (the window closed, or Ctrl+C or SIGTERM) at "
+                                "%s:%d; the rest was not run",
                                 m_script.fileName.c_str(), command.line);
                 return 0;
             }
@@ -198,13 +200,19 @@ private:
 
 class OffscreenStage : public ScriptStage {
 public:
-    OffscreenStage(engine::OffscreenContext& context, int width, int height, long drawEvery)
-        : m_context(context), m_width(width), m_height(height), m_drawEvery(std::max(drawEvery, 1L))
+    OffscreenStage(engine::OffscreenContext& context, int width, int height, long drawEvery,
+                   const volatile std::sig_atomic_t* stopRequested)
+        : m_context(context), m_width(width), m_height(height), m_drawEvery(std::max(drawEvery, 1L)),
+          m_stopRequested(stopRequested)
     {
     }
 
     Step frame(float dt) override
     {
+        // Ctrl+C or SIGTERM ends the run after the frame drawn, as it ends the headless loop.
+        if (stopped()) {
+            return Step::Closed;
+        }
         m_context.makeCurrent();
         // Frames that are not drawn still run the game, the actions and the touches in full; a
         // picture draws its own frame, so what it shows does not depend on the setting.
@@ -221,7 +229,7 @@ public:
         return Step::Done;
     }
 
-    Step idle(float /*dt*/) override { return Step::Done; }
+    Step idle(float /*dt*/) override { return stopped() ? Step::Closed : Step::Done; }
 
     engine::Image picture() override
     {
@@ -239,6 +247,9 @@ private:
     int m_height;
     long m_drawEvery;
     long m_framesRun = 0;
+    const volatile std::sig_atomic_t* m_stopRequested;
+
+    bool stopped() const { return m_stopRequested && *m_stopRequested; }
 };
 
 } // namespace
@@ -256,9 +267,9 @@ std::vector<std::string> visibleLabelTexts()
 }
 
 int runScriptOffscreen(const Script& script, engine::OffscreenContext& context, const HostOptions& options,
-                       engine::Application& app)
+                       engine::Application& app, const volatile std::sig_atomic_t* stopRequested)
 {
-    OffscreenStage stage(context, options.width, options.height, options.drawEvery);
+    OffscreenStage stage(context, options.width, options.height, options.drawEvery, stopRequested);
     return runScript(script, stage, app);
 }
 

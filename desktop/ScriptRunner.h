@@ -9,6 +9,7 @@
 #include "engine/draw/OffscreenContext.h"
 #include "engine/scene/Application.h"
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,9 @@ int runScript(const Script& script, ScriptStage& stage, engine::Application& app
 // transition) that is visible with all its ancestors, in drawing-tree order.
 std::vector<std::string> visibleLabelTexts();
 
-// The headless host's script run, drawing into `context`.
+// The headless host's script run, drawing into `context`; it ends after the frame in which
+// `*stopRequested` (the host's Ctrl+C and SIGTERM flag, when given) became set.
 int runScriptOffscreen(const Script& script, engine::OffscreenContext& context, const HostOptions& options,
-                       engine::Application& app);
+                       engine::Application& app, const volatile std::sig_atomic_t* stopRequested = nullptr);
 
 } // namespace host

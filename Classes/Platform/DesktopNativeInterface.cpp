@@ -95,15 +95,18 @@ void DesktopNativeInterface::log(const std::string& line)
 
 void DesktopNativeInterface::deliverPurchase(const std::string& productId)
 {
-    bool bought = g_storeAnswer == StoreAnswer::Accept;
-    if (g_storeAnswer == StoreAnswer::Ask) {
-        if (g_storeAsker) {
-            bought = g_storeAsker(productId);
-        } else {
-            engine::logInfo("NativeInterface: store: nobody to ask, %s is bought", productId.c_str());
-            bought = true;
-        }
+    if (g_storeAnswer == StoreAnswer::Ask && g_storeAsker) {
+        g_storeAsker(productId, [productId](bool bought) { reportPurchase(productId, bought); });
+        return;
     }
+    if (g_storeAnswer == StoreAnswer::Ask) {
+        engine::logInfo("NativeInterface: store: nobody to ask, %s is bought", productId.c_str());
+    }
+    reportPurchase(productId, g_storeAnswer != StoreAnswer::Cancel);
+}
+
+void DesktopNativeInterface::reportPurchase(const std::string& productId, bool bought)
+{
     engine::logInfo("NativeInterface: store: %s %s", productId.c_str(), bought ? "bought" : "cancelled");
     // The phone's store reports a purchase first and the end of the operation after it; a
     // cancelled one only ends.

@@ -3,7 +3,8 @@
 // a reminder says when it would fire), and the questions get the answers of a shell without
 // those services (no video reward). The store is simulated: a purchase reports back, one frame
 // later through the same incoming path as the phone's store, as bought or as cancelled, by the
-// store answer (--store accept|cancel|ask of the desktop program).
+// store answer (--store accept|cancel|ask of the desktop program); asking waits for the player's
+// answer as long as it takes.
 #pragma once
 
 #include "Platform/NativeInterfaceBackend.h"
@@ -22,8 +23,10 @@ std::optional<StoreAnswer> parseStoreAnswer(const std::string& text);
 
 class DesktopNativeInterface : public NativeInterfaceBackend {
 public:
-    // Answers whether the player buys `productId` (true) or cancels.
-    using StoreAsker = std::function<bool(const std::string& productId)>;
+    // Asks the player whether to buy `productId` and tells `answer` (true: bought), at once or
+    // frames later; the game runs on meanwhile. An answer that never comes charges nothing.
+    using StoreAsker =
+        std::function<void(const std::string& productId, std::function<void(bool bought)> answer)>;
 
     void call(const NativeCall& call) override;
     bool callBool(const NativeCall& call) override;
@@ -35,8 +38,10 @@ public:
     static void setStoreAsker(StoreAsker asker);
 
 private:
-    // The store's result for a purchase, as the phone's store sends it.
+    // Asks (or answers by the store answer) for a purchase.
     static void deliverPurchase(const std::string& productId);
+    // The store's result for a purchase, as the phone's store sends it.
+    static void reportPurchase(const std::string& productId, bool bought);
     // The line of a reminder: when it would fire and what it would say.
     static void logReminder(const NativeCall& call);
 };

@@ -51,19 +51,33 @@ Outcome runScript(const quilltest::TempDir& dir, const std::string& text, const 
     return {status, quilltest::readFile(err)};
 }
 
-// The gold of the saved game in `dataDir`, as the save tool shows it; -1 when it cannot say.
-long long savedGold(const std::string& dataDir)
+// A number of the saved game in `dataDir` as the save tool shows it (the first match of
+// `pattern`'s group); -1 when it cannot say.
+double savedValue(const std::string& dataDir, const std::regex& pattern)
 {
     quilltest::TempDir out;
     std::string shown = out.file("show.json");
     if (desktoptest::run(std::string(QUILL_SAVE_TOOL) + " show '" + dataDir +
-                         "/user-data.dat.bin' --assets '" + QUILL_DEFAULT_ASSETS_DIR + "' >" + shown) != 0) {
+                         "/user-data.dat.bin' --assets '" + QUILL_DEFAULT_ASSETS_DIR + "' >" + shown +
+                         " 2>/dev/null") != 0) {
         return -1;
     }
     std::smatch found;
     std::string json = quilltest::readFile(shown);
+    return std::regex_search(json, found, pattern) ? std::stod(found[1]) : -1;
+}
+
+long long savedGold(const std::string& dataDir)
+{
     static const std::regex gold("\"gold\": (-?[0-9]+)");
-    return std::regex_search(json, found, gold) ? std::stoll(found[1]) : -1;
+    return static_cast<long long>(savedValue(dataDir, gold));
+}
+
+// The last EXP calculation of the saved game, in seconds of the script's clock.
+double savedLastCalculation(const std::string& dataDir)
+{
+    static const std::regex last("\"lastCalculate\": \\{\\s*\"ms\": ([0-9.]+)");
+    return savedValue(dataDir, last) / 1000.0;
 }
 
 // The purchase counter "inAppCoin" of the preferences in `dataDir`; 0 when it is not there.
@@ -84,6 +98,82 @@ TEST(HeadlessStore, APurchaseQuitOneFrameAfterYesIsInTheSavedGame)
     EXPECT_NE(run.err.find("store: quillstone77_item1 bought"), std::string::npos);
     EXPECT_EQ(savedGold(dir.file("data")), 20000);
     EXPECT_EQ(countedGold(dir.file("data")), 20000);
+}
+
+// The store's question is the game's own box; its はい stands at (101, 197), its いいえ at (218, 197).
+const char* const kAskedScript = "tap 115 202\nwait 1\nexpect-text テスト用ストア（シミュレーション）\n"
+                                 "expect-text 20.000 ゴールド　100円\n";
+
+TEST(HeadlessStore, TheGamesOwnStoreQuestionBuysOrCancels)
+{
+    struct Case {
+        const char* name;
+        const char* answer;
+        long long gold;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"はい buys", "tap 101 197\nwait 1\nexpect-text 20,000 G\n", 20000,
+         "store: quillstone77_item1 bought"},
+        {"いいえ cancels", "tap 218 197\nwait 1\nexpect-text 0 G\n", 0,
+         "store: quillstone77_item1 cancelled"},
+        // A minute with the question open, then the quit.
+        {"a quit while it asks cancels", "wait 60\nexpect-text テスト用ストア\n", 0,
+         "store: quillstone77_item1 cancelled"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quilltest::TempDir dir;
+        Outcome run = runScript(dir, storyToTheShop() + kAskedScript + c.answer + "quit\n", "--store ask");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("store: asking the player about quillstone77_item1 in the game"),
+                  std::string::npos);
+        EXPECT_NE(run.err.find(c.logged), std::string::npos);
+        EXPECT_EQ(savedGold(dir.file("data")), c.gold);
+        EXPECT_EQ(countedGold(dir.file("data")), c.gold);
+    }
+}
+
+// While the question waits the game saves every ten seconds as always (the saved game's last
+// calculation moves on, read while the program runs); SIGTERM then ends it through its exit path
+// and the purchase is cancelled: nothing counted, no gold.
+TEST(HeadlessStore, WhileTheStoreAsksTheGameSavesAndSigtermChargesNothing)
+{
+    quilltest::TempDir dir;
+    const std::string data = dir.file("data");
+    quilltest::writeFile(dir.file("walk.txt"), storyToTheShop() + kAskedScript + "wait 100000\n");
+    const std::string err = dir.file("stderr.txt");
+    const std::string command = "cd '" + dir.path().string() + "' && exec " + QUILLSTONE77 +
+                                " --headless --draw-every 10 --data-dir data --store ask --script walk.txt" +
+                                " >/dev/null 2>" + err;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The question opens about 72 s into the script's clock; wait for a save from 30 s later.
+    constexpr double kQuestionOpenBy = host::HostOptions::kDefaultClockStart + 75.0;
+    double last = -1;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (last < kQuestionOpenBy + 30 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        last = savedLastCalculation(data);
+    }
+    const std::string meanwhile = quilltest::readFile(err);
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_GE(last, kQuestionOpenBy + 30) << "no save while the store asked";
+    EXPECT_NE(meanwhile.find("store: asking the player about quillstone77_item1"), std::string::npos);
+    EXPECT_EQ(meanwhile.find("quillstone77_item1 bought"), std::string::npos);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string after = quilltest::readFile(err);
+    EXPECT_NE(after.find("store: quillstone77_item1 cancelled"), std::string::npos) << after.substr(0, 2000);
+    EXPECT_EQ(savedGold(data), 0);
+    EXPECT_EQ(countedGold(data), 0);
 }
 
 // The game as it launches, with a running game and a purchase asked of the store at once (no

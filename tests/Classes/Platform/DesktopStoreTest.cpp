@@ -80,14 +80,45 @@ TEST_F(DesktopStoreTest, AskingLetsTheAskerDecideAndWithoutOneAccepts)
     EXPECT_TRUE(log.contains("nobody to ask"));
     std::vector<std::string> asked;
     for (bool answer : {false, true}) {
-        DesktopNativeInterface::setStoreAsker([&asked, answer](const std::string& productId) {
-            asked.push_back(productId);
-            return answer;
-        });
+        DesktopNativeInterface::setStoreAsker(
+            [&asked, answer](const std::string& productId, std::function<void(bool)> reply) {
+                asked.push_back(productId);
+                reply(answer);
+            });
         std::vector<std::string> heard = buy("quillstone77_item5").second;
         EXPECT_EQ(heard.size(), answer ? 2u : 1u);
     }
     EXPECT_EQ(asked, (std::vector<std::string>{"quillstone77_item5", "quillstone77_item5"}));
+}
+
+// The player may take many frames to answer; nothing is reported until then, and a question never
+// answered reports nothing at all.
+TEST_F(DesktopStoreTest, AnAnswerFramesLaterIsReportedThenAndNoAnswerChargesNothing)
+{
+    DesktopNativeInterface::setStoreAnswer(StoreAnswer::Ask);
+    std::function<void(bool)> pending;
+    DesktopNativeInterface::setStoreAsker(
+        [&pending](const std::string&, std::function<void(bool)> reply) { pending = std::move(reply); });
+    quilltest::RecordingStoreDelegate shop;
+    AppStoreUtil::sharedAppStoreUtil()->buyItem("quillstone77_item2", &shop);
+    for (int frame = 0; frame < 120; ++frame) {
+        engine::Director::getInstance()->mainLoop(1.0f / 60);
+    }
+    ASSERT_TRUE(pending);
+    EXPECT_TRUE(shop.heard.empty());
+    pending(true);
+    EXPECT_EQ(shop.heard, (std::vector<std::string>{"buy:quillstone77_item2", "finish:quillstone77_item2"}));
+
+    shop.heard.clear();
+    pending = nullptr;
+    AppStoreUtil::sharedAppStoreUtil()->buyItem("quillstone77_item3", &shop);
+    engine::Director::getInstance()->mainLoop(1.0f / 60);
+    ASSERT_TRUE(pending);
+    pending = nullptr;
+    engine::Director::getInstance()->mainLoop(1.0f / 60);
+    EXPECT_TRUE(shop.heard.empty());
+    EXPECT_FALSE(log.contains("quillstone77_item3 bought"));
+    AppStoreUtil_Android::sharedInstance()->setDelegate(nullptr);
 }
 
 TEST_F(DesktopStoreTest, ARestoreEndsOnTheNextFrame)
