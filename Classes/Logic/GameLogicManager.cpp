@@ -121,10 +121,17 @@ void GameLogicManager::lazyLoadUserData()
         engine::logError("%s; this instance exits rather than play on the same files", message.c_str());
         std::exit(kSecondInstanceExitCode);
     }
-    m_userData = UserDataModel::createFromFile(kSaveFileName);
+    m_userData = UserDataModel::createFromFile(kSaveFileName, &m_damagedSaveKeptAs);
     if (!m_userData) {
         m_userData = UserDataModel::createDefault();
     }
+}
+
+std::string GameLogicManager::takeDamagedSaveNotice()
+{
+    std::string keptAs;
+    keptAs.swap(m_damagedSaveKeptAs);
+    return keptAs;
 }
 
 void GameLogicManager::runItemPass(double creditedMs, double nowMs)

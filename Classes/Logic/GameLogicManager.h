@@ -80,6 +80,9 @@ public:
     // Begins a new five days; false when a game is already running.
     bool startNewGame();
     void lazyLoadUserData();
+    // The path the saved game was set aside as when it could not be read (nor its previous copy)
+    // and a new game began; empty otherwise. Forgotten once taken: the player is told once.
+    std::string takeDamagedSaveNotice();
     // The catch-up of the last start of the game logic.
     const OfflineReport& getOfflineReport() const { return m_offlineReport; }
     // The same, forgotten at once: a summary is shown for one return only.
@@ -207,6 +210,7 @@ private:
 
     engine::RefPtr<UserDataModel> m_userData;
     OfflineReport m_offlineReport;
+    std::string m_damagedSaveKeptAs;
     double m_lastTapTime = 0;
     int m_lastCountDown = 0;
     int m_lastDeadCountDown = 0;

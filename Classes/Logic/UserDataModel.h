@@ -53,7 +53,10 @@ public:
     // A fresh state: alive, no game running, field and trial level 1, nothing owned.
     static engine::RefPtr<UserDataModel> createDefault();
     // Reads the saved file (writable path + name + ".bin"); null when there is none or it is unusable.
-    static engine::RefPtr<UserDataModel> createFromFile(const std::string& name);
+    // `keptAs` (when given) receives the path an unusable save was set aside as (see
+    // SavedGameStore::load), empty when there was nothing damaged.
+    static engine::RefPtr<UserDataModel> createFromFile(const std::string& name,
+                                                        std::string* keptAs = nullptr);
 
     // Fills a freshly constructed state from a saved record; false when it is null or lacks a
     // required key.

@@ -655,13 +655,14 @@ void* UserDataModel::saveToFileThread(void* textCopy)
     return nullptr;
 }
 
-RefPtr<UserDataModel> UserDataModel::createFromFile(const std::string& name)
+RefPtr<UserDataModel> UserDataModel::createFromFile(const std::string& name, std::string* keptAs)
 {
     std::string path = savedFilePath(name);
     RefPtr<UserDataModel> loaded;
     std::lock_guard<std::mutex> lock(saveMutex());
-    SavedGameStore::LoadedFrom from =
-        SavedGameStore::load(path, [&loaded](Dictionary* record, std::int64_t& game) {
+    SavedGameStore::LoadedFrom from = SavedGameStore::load(
+        path,
+        [&loaded](Dictionary* record, std::int64_t& game) {
             auto model = RefPtr<UserDataModel>::adopt(new UserDataModel());
             if (!model->init(record)) {
                 return false;
@@ -669,6 +670,7 @@ RefPtr<UserDataModel> UserDataModel::createFromFile(const std::string& name)
             game = model->getStartTime();
             loaded = model;
             return true;
-        });
+        },
+        keptAs);
     return from == SavedGameStore::LoadedFrom::Nothing ? nullptr : loaded;
 }

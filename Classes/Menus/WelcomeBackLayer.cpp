@@ -1,6 +1,5 @@
 #include "Menus/WelcomeBackLayer.h"
 
-#include "Platform/CommonFunction.h"
 #include "Platform/NumberFormatter.h"
 #include "Storage/PrivateUserDefault.h"
 
@@ -10,12 +9,8 @@
 
 namespace {
 
-const char* const kFontName = "ttf_fonts/MisakiGothic_Outline.ttf";
-const char* const kButtonSound = "SE_Button.mp3";
 const char* const kGreeting = "おかえりなさい！";
 const char* const kRevivedText = "パーティは　ふっかつした！";
-// The hint under the text, a soft yellow like the game's notes.
-const engine::Color3B kHintColour(255, 230, 140);
 
 } // namespace
 
@@ -68,31 +63,5 @@ engine::RefPtr<WelcomeBackLayer> WelcomeBackLayer::create(engine::Vec2 centre, c
 
 bool WelcomeBackLayer::init(engine::Vec2 centre, const engine::Size& size, const OfflineReport& report)
 {
-    if (!initBox(centre, size)) {
-        return false;
-    }
-    const float width = frameWidth();
-    const float height = frameHeight();
-    // No buttons: the text takes the frame above the hint line.
-    const float hintRoom = margin() + kHintFontSize * 1.5f;
-    const engine::Size box(width * 320 / 401, height - 2 * margin() - hintRoom);
-    addText(textFor(report), kFontSize, box, engine::Vec2(width / 2, height - margin() - box.height / 2));
-
-    engine::RefPtr<engine::LabelTTF> hint = engine::LabelTTF::create(kHintText, kFontName, kHintFontSize);
-    if (hint) {
-        hint->setColor(kHintColour);
-        hint->setPosition(engine::Vec2(width / 2, margin() + kHintFontSize / 2));
-        getFrame()->addChild(hint);
-        m_hint = hint.get();
-    }
-    return true;
-}
-
-void WelcomeBackLayer::onTouchEnded(engine::Touch* touch)
-{
-    (void)touch;
-    CommonFunction::myEffectPlayWithFile(kButtonSound);
-    // Taken out while the dispatcher still holds the finger: kept alive to the end of the call.
-    engine::RefPtr<WelcomeBackLayer> keep(this);
-    remove();
+    return initNotice(centre, size, textFor(report), kFontSize);
 }

@@ -2,6 +2,8 @@
 
 #include "Logic/GameLogicManager.h"
 #include "Logic/UserDataModel.h"
+#include "Menus/TapNoticeLayer.h"
+#include "Platform/VisibleRect.h"
 #include "Scenes/BattleScene.h"
 #include "Scenes/BeginGameScene.h"
 #include "Scenes/RootScene.h"
@@ -12,7 +14,20 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
 
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
 namespace {
+
+// The notice of a saved game that could not be read (nor its previous copy), with the name it
+// was kept under.
+const char* const kDamagedSaveFormat = "セーブデータが　こわれていたので\n"
+                                       "つぎの　なまえで　とっておきました\n\n%s\n\n"
+                                       "あたらしい　ゲームを　はじめます";
+constexpr float kDamagedSaveFontSize = 11;
+// Over everything the first scene shows.
+constexpr int kNoticeZOrder = 100000;
 
 const char* const kAtlases[] = {"main_gameimage_character.plist", "main_gameimage_bg.plist",
                                 "main_gameimage_ui.plist",        "main_gameimage_item.plist",
@@ -57,7 +72,31 @@ bool GameApplication::applicationDidFinishLaunching()
         return false;
     }
     showWelcomeBackOn(first.get());
+    showDamagedSaveNoticeOn(first.get());
     return true;
+}
+
+std::string GameApplication::damagedSaveText(const std::string& keptAs)
+{
+    const std::string name = keptAs.substr(keptAs.find_last_of('/') + 1);
+    std::vector<char> text(std::strlen(kDamagedSaveFormat) + name.size() + 1);
+    std::snprintf(text.data(), text.size(), kDamagedSaveFormat, name.c_str());
+    return text.data();
+}
+
+void GameApplication::showDamagedSaveNoticeOn(engine::Scene* scene)
+{
+    const std::string keptAs = GameLogicManager::sharedManager()->takeDamagedSaveNotice();
+    if (!scene || keptAs.empty()) {
+        return;
+    }
+    const float width = 0.9f * VisibleRect::getVisibleRect().size.width;
+    engine::RefPtr<TapNoticeLayer> box =
+        TapNoticeLayer::create(VisibleRect::center(), engine::Size(width, width * 236 / 401),
+                               damagedSaveText(keptAs), kDamagedSaveFontSize);
+    if (box) {
+        scene->addChild(box, kNoticeZOrder);
+    }
 }
 
 void GameApplication::applicationScreenSizeChanged(int, int)

@@ -4,10 +4,13 @@
 // battle); a later change of the surface's size fits the view the same way. Going to the
 // background saves the game and the preferences and stops the frame loop and the sound; coming
 // back starts them again. A launch or return on the main screen after a while away shows the
-// welcome-back summary there.
+// welcome-back summary there; a launch that found the saved game damaged says so over the first
+// scene.
 #pragma once
 
 #include "engine/scene/Application.h"
+
+#include <string>
 
 namespace engine {
 class Scene;
@@ -23,10 +26,15 @@ public:
     void applicationWillEnterForeground() override;
     void applicationScreenSizeChanged(int pixelsWide, int pixelsHigh) override;
 
+    // The notice of a saved game set aside as `keptAs` (a path: its file name is shown).
+    static std::string damagedSaveText(const std::string& keptAs);
+
 private:
     // The content scale and the design resolution for the Director's frame size: at the launch
     // and whenever the surface changes size.
     static void fitDesignToFrame();
     // The summary of the last catch-up on the main screen, or nowhere when `scene` is another one.
     static void showWelcomeBackOn(engine::Scene* scene);
+    // The notice of a damaged saved game over `scene`, once, when the launch found one.
+    static void showDamagedSaveNoticeOn(engine::Scene* scene);
 };

@@ -447,8 +447,12 @@ bool SavedGameStore::waitForSaves(double boundSeconds)
     return done;
 }
 
-SavedGameStore::LoadedFrom SavedGameStore::load(const std::string& path, const Accept& accept)
+SavedGameStore::LoadedFrom SavedGameStore::load(const std::string& path, const Accept& accept,
+                                                std::string* keptAs)
 {
+    if (keptAs) {
+        keptAs->clear();
+    }
     std::string lockMessage;
     if (!claimFolderOf(path, lockMessage)) {
         engine::logError("saved game %s not loaded: %s", path.c_str(), lockMessage.c_str());
@@ -485,13 +489,23 @@ SavedGameStore::LoadedFrom SavedGameStore::load(const std::string& path, const A
 
     std::string notes;
     bool currentMoved = true;
+    std::string firstKept;
     if (current.exists) {
-        notes += path + " " + current.reason + ", kept as " + setAside(path, currentMoved);
+        std::string aside = setAside(path, currentMoved);
+        firstKept = currentMoved ? aside : path;
+        notes += path + " " + current.reason + ", kept as " + aside;
     }
     if (previous.exists) {
         bool thisMoved = false;
+        std::string aside = setAside(previousPath, thisMoved);
+        if (firstKept.empty()) {
+            firstKept = thisMoved ? aside : previousPath;
+        }
         notes += std::string(notes.empty() ? "" : "; ") + previousPath + " " + previous.reason +
-                 ", kept as " + setAside(previousPath, thisMoved);
+                 ", kept as " + aside;
+    }
+    if (keptAs) {
+        *keptAs = firstKept;
     }
     engine::logError("no saved game could be loaded (%s); starting a new game", notes.c_str());
     if (!currentMoved) {

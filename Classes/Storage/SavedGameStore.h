@@ -78,9 +78,11 @@ public:
     // Reads the save at `path` (current, then previous) and offers each record that deciphers to a
     // dictionary to `accept`, which answers whether it could use it (keeping what it built) and sets
     // `game` to the game of the record. Files that could not be used are moved aside and logged.
-    // The caller holds the save lock.
+    // When nothing could be loaded from files that were there, `keptAs` (when given) receives the
+    // name the current save (else the previous one) now has, or its own name when it could not be
+    // moved; otherwise it is cleared. The caller holds the save lock.
     using Accept = std::function<bool(engine::Dictionary* record, std::int64_t& game)>;
-    static LoadedFrom load(const std::string& path, const Accept& accept);
+    static LoadedFrom load(const std::string& path, const Accept& accept, std::string* keptAs = nullptr);
 
     // Takes the lock of the folder holding `path` for this process (see engine::FolderLock); false
     // with the reason in `message` when another process holds it.

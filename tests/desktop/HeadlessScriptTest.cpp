@@ -173,4 +173,31 @@ TEST(HeadlessScript, HelpNamesEveryFlagAndBadFlagsFail)
     }
 }
 
+// A launch whose saved game and previous copy are both unreadable says so in the game's box, with
+// the name the file was kept under, over the story of the new game; one tap closes it.
+TEST(HeadlessScript, ADamagedSaveIsToldInTheWindowAndOneTapClosesIt)
+{
+    quilltest::TempDir dir;
+    std::filesystem::create_directories(dir.file("data"));
+    quilltest::writeFile(dir.file("data/user-data.dat.bin"), "not a saved game");
+    quilltest::writeFile(dir.file("data/user-data.dat.bin.bak"), "nor this");
+    quilltest::writeFile(dir.file("walk.txt"), "wait 1\n"
+                                               "expect-text セーブデータが　こわれていたので\n"
+                                               "expect-text user-data.dat.bin.unreadable-1700000000\n"
+                                               "expect-text あたらしい　ゲームを　はじめます\n"
+                                               "screenshot told.png\n"
+                                               "tap 160 240\nwait 1\nscreenshot closed.png\n");
+    Outcome run = runIn(dir, "--headless --data-dir data --script walk.txt");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("data/user-data.dat.bin.unreadable-1700000000")));
+    std::optional<engine::Image> told = engine::Image::loadPngFile(dir.file("told.png"), false);
+    std::optional<engine::Image> closed = engine::Image::loadPngFile(dir.file("closed.png"), false);
+    ASSERT_TRUE(told && closed);
+    // The box's dark blue fill above its text, where the story shows only black.
+    const engine::Color4B box = desktoptest::pixelAtPoint(*told, 160, 310, 2);
+    EXPECT_TRUE(box.b > box.r + 30) << "no notice box";
+    const engine::Color4B night = desktoptest::pixelAtPoint(*closed, 160, 310, 2);
+    EXPECT_TRUE(night.r < 8 && night.g < 8 && night.b < 8) << "the box is still there after the tap";
+}
+
 } // namespace

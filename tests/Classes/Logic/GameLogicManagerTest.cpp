@@ -318,6 +318,53 @@ TEST_F(GameLogicManagerTest, TheGameIsSavedEveryTenSecondsAndLoadedAtTheNextLaun
     EXPECT_FALSE(manager()->startNewGame()) << "the loaded game is running";
 }
 
+// The launch tells the player once when the saved game could not be read and a new game began:
+// with the name the unreadable file now has. A good previous copy loads quietly.
+TEST_F(GameLogicManagerTest, ADamagedSaveIsNamedOnceWhenANewGameBegins)
+{
+    startFreshGame();
+    user()->increaseCoin(321);
+    manager()->stopGameLogic();
+    const std::filesystem::path current = m_writable.path() / "user-data.dat.bin";
+    const std::filesystem::path previous = m_writable.path() / "user-data.dat.bin.bak";
+    const std::string good = quilltest::readFile(current.string());
+    const std::string aside = ".unreadable-" + std::to_string(nowSeconds());
+    struct Case {
+        const char* name;
+        const char* currentText;  // null: no file
+        const char* previousText; // null: no file; "good": the good save
+        std::string notice;       // the file named, relative to the data folder
+        std::int64_t gold;
+    };
+    const Case cases[] = {
+        {"nothing there", nullptr, nullptr, "", 0},
+        {"both damaged", "damaged", "damaged too", "user-data.dat.bin" + aside, 0},
+        {"only the previous copy, damaged", nullptr, "damaged", "user-data.dat.bin.bak" + aside, 0},
+        {"the current damaged, the previous good", "damaged", "good", "", 321},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameLogicManager::resetForTesting();
+        std::filesystem::remove_all(m_writable.path());
+        std::filesystem::create_directories(m_writable.path());
+        if (c.currentText) {
+            quilltest::writeFile(current.string(), c.currentText);
+        }
+        if (c.previousText) {
+            quilltest::writeFile(previous.string(),
+                                 std::string(c.previousText) == "good" ? good : c.previousText);
+        }
+        manager()->lazyLoadUserData();
+        EXPECT_EQ(user()->getCoin(), c.gold);
+        const std::string notice = manager()->takeDamagedSaveNotice();
+        EXPECT_EQ(notice, c.notice.empty() ? "" : (m_writable.path() / c.notice).string());
+        if (!c.notice.empty()) {
+            EXPECT_TRUE(std::filesystem::exists(notice));
+        }
+        EXPECT_EQ(manager()->takeDamagedSaveNotice(), "") << "told once";
+    }
+}
+
 TEST_F(GameLogicManagerTest, GoldFromThePlatformArrivesOneFrameLater)
 {
     startFreshGame();
