@@ -4,6 +4,7 @@
 #include "Platform/NativeInterface.h"
 #include "Platform/VisibleRect.h"
 #include "Scenes/RootScene.h"
+#include "Storage/PrivateUserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Transition.h"
 
@@ -59,6 +60,9 @@ bool BeginGameScene::init()
     addChild(box);
     m_textBox = box.get();
     m_currentLine = 0;
+    // Until the story has been seen to its end (the main screen then records itself), every launch
+    // tells it again: after a first launch, and as well after a reset that leads here.
+    PrivateUserDefault::setLastSceneIndex(SceneIndex::None, BossType::None);
     return true;
 }
 

@@ -200,4 +200,34 @@ TEST(HeadlessScript, ADamagedSaveIsToldInTheWindowAndOneTapClosesIt)
     EXPECT_TRUE(night.r < 8 && night.g < 8 && night.b < 8) << "the box is still there after the tap";
 }
 
+// After the reset of the settings the story is told again; a program closed during it tells it
+// again at the next launch, as after a first launch, until it has been seen to its end.
+TEST(HeadlessScript, TheStoryAfterAResetIsToldAgainAtTheNextLaunch)
+{
+    quilltest::TempDir dir;
+    std::string story = "wait 2.5\n";
+    for (int line = 2; line <= 17; ++line) {
+        story += "tap 160 300\nwait 4\n";
+    }
+    quilltest::writeFile(dir.file("reset.txt"), story +
+                                                    "expect-text EXP/sec\n"
+                                                    "tap 280 75\nwait 1.5\n" // the settings tab
+                                                    "tap 160 152\nwait 1\n"  // データリセット
+                                                    "expect-text データをリセットします。\n"
+                                                    "tap 111 207\nwait 6\n" // はい, the fade into the story
+                                                    "expect-text これは とある せかい\nquit\n");
+    quilltest::writeFile(dir.file("again.txt"),
+                         "wait 2.5\nexpect-text これは とある せかいの\\nものがたり。\n");
+    Outcome reset = runIn(dir, "--headless --draw-every 10 --data-dir data --script reset.txt");
+    ASSERT_EQ(reset.status, 0) << reset.err;
+    Outcome again = runIn(dir, "--headless --draw-every 10 --data-dir data --script again.txt");
+    EXPECT_EQ(again.status, 0) << again.err;
+    // Told to its end, the next launch goes to the battlefield.
+    quilltest::writeFile(dir.file("end.txt"), story + "expect-text EXP/sec\n");
+    ASSERT_EQ(runIn(dir, "--headless --draw-every 10 --data-dir data --script end.txt").status, 0);
+    quilltest::writeFile(dir.file("field.txt"), "wait 1\nexpect-text EXP/sec\n");
+    Outcome field = runIn(dir, "--headless --draw-every 10 --data-dir data --script field.txt");
+    EXPECT_EQ(field.status, 0) << field.err;
+}
+
 } // namespace
