@@ -76,6 +76,12 @@ bool UserDataModel::updateIncreaseEXPSpeedWithItemOnline(double creditedMs, std:
             continue;
         }
         ItemType type = row->getType();
+        if (type == ItemType::Offline) {
+            // Its effect is the offline pass's; a clock set back meanwhile costs it the same time.
+            boughtTimeNoLaterThan(*item, nowMs);
+            ++it;
+            continue;
+        }
         if (type != ItemType::Online && type != ItemType::Click && type != ItemType::StopClock) {
             ++it;
             continue;
@@ -181,6 +187,9 @@ double UserDataModel::updateEXPOffline(std::int64_t /*now*/, double nowMs)
         engine::logWarning("UserDataModel: the clock reads %.0f s before the last EXP calculation; "
                            "nothing credited for the time away",
                            (m_lastCalculateTime - nowMs) / 1000.0);
+        // The offline items still lose the time the clock went back, as every timed item does:
+        // an empty stretch at now runs their pass, and one that has run out goes.
+        updateEXPOfflineWithAliveStatus(nowMs, nowMs, m_isAlive);
         return m_EXP;
     }
     double from = m_lastCalculateTime;

@@ -275,6 +275,40 @@ TEST_F(ExpEconomyTest, OfflineItemBoostsTheTimeItIsInEffect)
     }
 }
 
+// The offline item (8 hours, bought ten minutes before the clock goes back two days) loses as much
+// time as the clock went back, whether the game was open or closed when it was set: it is gone,
+// and its bonus is not paid when the clock is set right again.
+TEST_F(ExpEconomyTest, AClockSetBackTwoDaysCostsAnOfflineItemItsTimeOpenOrClosed)
+{
+    constexpr double kTwoDays = 2 * 86400;
+    for (bool open : {true, false}) {
+        SCOPED_TRACE(open ? "set back while open" : "set back while closed");
+        GameLogicManager::resetForTesting();
+        m_clock.setSeconds(kStartSeconds);
+        startWithParty();
+        user()->increaseCoin(800);
+        ASSERT_TRUE(manager()->buyItem(103));
+        jumpFrame(600);
+        if (open) {
+            m_clock.jumpWallSeconds(-kTwoDays);
+            frames(60, 1.0f / 60);
+            closeFor(3600);
+        } else {
+            manager()->stopGameLogic();
+            m_clock.jumpWallSeconds(-kTwoDays);
+            m_clock.advanceSeconds(3600);
+            manager()->startGameLogic();
+        }
+        EXPECT_FALSE(user()->isHaveItem(103));
+        // Set right while open, then an hour away: the offline speed only, no bonus.
+        m_clock.jumpWallSeconds(kTwoDays);
+        frames(1, 1.0f / 60);
+        double before = user()->getEXP();
+        closeFor(3600);
+        EXPECT_NEAR(user()->getEXP() - before, 3600 * 7.1 * 0.005, 1e-6);
+    }
+}
+
 // Changes of the clock never pay: the time the game is open is measured by the monotonic clock and
 // credited online; what more the wall clock moved on counts as time away at the offline speed,
 // within the game's five days; a clock set back credits nothing, now or when it is set right.
