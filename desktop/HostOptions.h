@@ -17,7 +17,7 @@
 //   --headless         no window: EGL on Mesa's surfaceless platform into an offscreen
 //                      framebuffer, N frames (60 by default) of exactly 1/60 s each
 //   --store ANSWER     how the simulated store answers a purchase: accept, cancel, or ask in
-//                      the window (the default with a window; headless runs accept)
+//                      the game's own box (the default with a window; headless runs accept)
 //   --draw-every N     a headless script run draws only every Nth frame (and every picture it
 //                      takes); the game runs every frame all the same. 1 by default
 //
