@@ -8,7 +8,7 @@
 namespace PhoneOnlyNote {
 
 // The note's text, as the game shows it.
-constexpr const char* kText = "この　きのうは\n\nスマートフォンで　あそぶときだけ\nつかえます。";
+constexpr const char* kText = "この　きのうは　スマートフォンで\n\nあそぶときだけ　つかえます。";
 // The tag of the box on the running scene.
 constexpr int kTag = 0x5051;
 

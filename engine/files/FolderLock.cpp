@@ -98,7 +98,7 @@ std::string FolderLock::explain(const std::string& folder, int error)
     case EPERM: return "the data folder " + folder + " is not writable (permission denied)";
     case ENOTDIR:
     case EEXIST: return "the data folder " + folder + " is not a folder";
-    case ENOENT: return "the data folder " + folder + " does not exist";
+    case ENOENT: return "the data folder " + folder + " does not exist (" + std::strerror(error) + ")";
     default: return "cannot use the data folder " + folder + ": " + std::strerror(error);
     }
 }
