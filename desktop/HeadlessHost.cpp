@@ -36,6 +36,9 @@ int runHeadless(const HostOptions& options, engine::Application& app, const std:
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     // Sound is still decoded and played, into SDL's silent device, unless told otherwise.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Mesa's own lines about a missing driver stay off the terminal; ours names what is missing.
+    setenv("EGL_LOG_LEVEL", "fatal", 0);
+    setenv("LIBGL_DEBUG", "quiet", 0);
     // The game launches before the GL context is made: nothing up to the first frame needs GL,
     // and starting Mesa's software rasteriser takes about as long as decoding a large atlas, so
     // the pictures the first frame shows decode meanwhile.

@@ -9,6 +9,7 @@
 #include "engine/base/Random.h"
 #include "engine/draw/DrawingSetup.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/FolderLock.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EngineReset.h"
@@ -55,6 +56,46 @@ std::string makeTemporaryDataDir()
 }
 
 } // namespace
+
+int claimDataFolder(const HostOptions& options)
+{
+    if (options.dataDir.empty() && !options.script.empty()) {
+        return 0;
+    }
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!options.dataDir.empty()) {
+        files->setWritablePath(options.dataDir);
+    }
+    const std::string folder = files->getWritableFolderName();
+    constexpr int kUnusableFolderExitCode = 1;
+    constexpr int kHeldFolderExitCode = 3;
+    std::error_code problem;
+    const std::filesystem::file_status status = std::filesystem::status(folder, problem);
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+        engine::logError("%s", engine::FolderLock::explain(folder, ENOTDIR).c_str());
+        return kUnusableFolderExitCode;
+    }
+    if (!std::filesystem::exists(status)) {
+        std::filesystem::create_directories(folder, problem);
+        if (problem) {
+            engine::logError("%s", engine::FolderLock::explain(folder, problem.value()).c_str());
+            return kUnusableFolderExitCode;
+        }
+    }
+    std::string message;
+    bool heldElsewhere = false;
+    if (!engine::FolderLock::acquire(folder, message, heldElsewhere)) {
+        engine::logError("%s%s", message.c_str(),
+                         heldElsewhere ? "; this instance exits rather than play on the same files" : "");
+        return heldElsewhere ? kHeldFolderExitCode : kUnusableFolderExitCode;
+    }
+    return 0;
+}
+
+void applyLogOptions(const HostOptions& options)
+{
+    engine::setLogThreshold(options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Info);
+}
 
 void applyStoreOption(const HostOptions& options)
 {

@@ -17,6 +17,15 @@ namespace host {
 // the temporary writable folder of a script run cannot be made.
 bool prepareEngine(const HostOptions& options, const std::string& defaultAssetsDir);
 
+// Checks the data folder (--data-dir, else the default) and takes its lock before a window opens
+// or the game starts: 0 when it can be used, else the exit status after one line naming the cause
+// (another instance and its process, a read-only file system, no write permission, not a folder).
+// A script run without --data-dir plays in a fresh folder of its own and has nothing to check.
+int claimDataFolder(const HostOptions& options);
+
+// Lowers the log's threshold to its debug lines for --verbose.
+void applyLogOptions(const HostOptions& options);
+
 // Moves the host's clock on for a frame of `dt` seconds (clock speed × dt); nothing when the run
 // reads the system clock. runFrame calls it; a script calls it for the frames the app is away.
 void advanceClockForFrame(float dt);

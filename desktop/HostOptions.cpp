@@ -42,7 +42,7 @@ const char* hostUsage()
 {
     return "usage: quillstone77 [--size WxH] [--assets DIR] [--data-dir DIR] [--frames N] "
            "[--screenshot FILE.png] [--script FILE] [--clock-speed X] [--clock-start SECONDS] [--seed N] "
-           "[--headless] [--store accept|cancel|ask] [--draw-every N] [--help]\n";
+           "[--headless] [--store accept|cancel|ask] [--draw-every N] [--verbose] [--help]\n";
 }
 
 const char* hostHelp()
@@ -50,7 +50,9 @@ const char* hostHelp()
     return "usage: quillstone77 [OPTIONS]\n"
            "The game on the desktop: in a window playing the phone, or headless for pictures and scripts.\n"
            "\n"
-           "  --size WxH           frame size in pixels (1 to 8192 each), 640x960 by default\n"
+           "  --size WxH           frame size in pixels (1 to 8192 each); headless 640x960 by default,\n"
+           "                       a window the largest 2:3 size the screen holds. The window can be\n"
+           "                       resized; the game keeps its shape between black bars\n"
            "  --assets DIR         the folder of the game's built assets\n"
            "  --data-dir DIR       where the saved game and the preferences live; a script run\n"
            "                       without it uses a fresh temporary folder, removed at the end\n"
@@ -71,11 +73,18 @@ const char* hostHelp()
            "                       runs accept)\n"
            "  --draw-every N       a headless script run draws only every Nth frame and the frames\n"
            "                       it takes pictures of (the game still runs every frame); 1 by default\n"
+           "  --verbose            also the log's debug lines (each call of the phone bridge)\n"
            "  --help               print this and exit\n"
+           "\n"
+           "In the window the mouse is the finger (press, drag, release), the wheel scrolls the list\n"
+           "under it and Escape closes the list or box on top, as its close or cancel button would.\n"
+           "The saved game is user-data.dat.bin in the data folder: --data-dir, else\n"
+           "$QUILL_WRITABLE_PATH, else $XDG_DATA_HOME/quillstone77/ or ~/.local/share/quillstone77/.\n"
            "\n"
            "A script run, or one given --clock-speed, --clock-start or --seed, reads the host's own\n"
            "clock, which only frames and the script move, and repeats exactly from run to run.\n"
-           "Exit status: 0 done, 1 a failed expect-text or a run that could not go on, 2 a bad\n"
+           "Exit status: 0 done, 1 a failed expect-text or a run that could not go on (no display,\n"
+           "no OpenGL ES, a data folder that cannot be used, the display lost after saving), 2 a bad\n"
            "command line or script (FILE:LINE: message on standard error).\n";
 }
 
@@ -98,6 +107,8 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& argu
             return options;
         } else if (argument == "--headless") {
             options.headless = true;
+        } else if (argument == "--verbose") {
+            options.verbose = true;
         } else if (argument == "--size") {
             if (!value(text)) {
                 return std::nullopt;
@@ -112,6 +123,7 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& argu
             }
             options.width = static_cast<int>(w);
             options.height = static_cast<int>(h);
+            options.sizeGiven = true;
         } else if (argument == "--frames") {
             if (!value(text)) {
                 return std::nullopt;

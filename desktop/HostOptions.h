@@ -2,9 +2,10 @@
 //
 //   quillstone77 [--size WxH] [--assets DIR] [--data-dir DIR] [--frames N] [--screenshot FILE.png]
 //                [--script FILE] [--clock-speed X] [--clock-start SECONDS] [--seed N] [--headless]
-//                [--store accept|cancel|ask] [--draw-every N]
+//                [--store accept|cancel|ask] [--draw-every N] [--verbose]
 //
-//   --size WxH         window (frame) size in pixels, portrait by default: 640x960
+//   --size WxH         window (frame) size in pixels; headless 640x960 by default, a window the
+//                      largest 2:3 size the screen's usable area holds
 //   --assets DIR       folder holding the game's built assets (the resource root)
 //   --data-dir DIR     where the saved game and the preferences live (the writable folder);
 //                      a script run without it uses a fresh temporary folder, removed at the end
@@ -20,6 +21,7 @@
 //                      the game's own box (the default with a window; headless runs accept)
 //   --draw-every N     a headless script run draws only every Nth frame (and every picture it
 //                      takes); the game runs every frame all the same. 1 by default
+//   --verbose          the log's debug lines too (each call of the phone bridge, for one)
 //
 // A script run, and any run given one of the three clock and seed flags, reads a clock of the
 // host's own that only frames and the script move, and starts from a fixed clock and seed
@@ -36,6 +38,8 @@ namespace host {
 struct HostOptions {
     int width = 640;
     int height = 960;
+    // Whether --size chose the size (else a window fits the screen it opens on).
+    bool sizeGiven = false;
     std::string assetsDir;
     std::string dataDir;
     // 0: until the window closes (headless: kDefaultHeadlessFrames).
@@ -46,6 +50,7 @@ struct HostOptions {
     std::optional<std::int64_t> clockStart;
     std::optional<long> seed;
     bool headless = false;
+    bool verbose = false;
     // --help: print hostHelp() and stop.
     bool help = false;
     // "accept", "cancel" or "ask".

@@ -105,6 +105,7 @@ bool IAPLayer::init()
     if (!close) {
         return false;
     }
+    close->setClosesScreen(true);
     close->setPosition(engine::Vec2(box.getMaxX() - 0.15f * close->getContentSize().width, box.getMaxY()));
     engine::RefPtr<engine::Menu> closeMenu = engine::Menu::createWithItems({close});
     closeMenu->setPosition(engine::Vec2(0, 0));

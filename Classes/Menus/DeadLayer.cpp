@@ -86,6 +86,7 @@ bool DeadLayer::init(engine::Vec2 centre, const engine::Size& size, const std::s
     if (!no) {
         return false;
     }
+    no->setClosesScreen(true);
     engine::RefPtr<engine::Menu> menu;
     if (twoButtons) {
         engine::RefPtr<SpriteFrameMenuItem> yes = makeButton(kYesFrame, &DeadLayer::onClickOK, kYesTag);

@@ -108,6 +108,7 @@ bool GambleLayer::init(const std::string& text, const std::string& caveFrameName
     if (!yes || !no) {
         return false;
     }
+    no->setClosesScreen(true);
     const float buttonY = frameBox.getMinY() + yes->getContentSize().height / 2 + 20;
     yes->setPosition(engine::Vec2(frameBox.getMinX() + 0.25f * frameBox.size.width, buttonY));
     no->setPosition(engine::Vec2(frameBox.getMidX() + 0.25f * frameBox.size.width, buttonY));

@@ -78,6 +78,7 @@ bool ListTableView::initList(const ListTableViewStyle& style)
     if (!close) {
         return false;
     }
+    close->setClosesScreen(true);
     close->setPosition(engine::Vec2(frameBox.getMaxX() - kCloseButtonOverhang * close->getContentSize().width,
                                     frameBox.getMaxY()));
     engine::RefPtr<engine::Menu> closeMenu = engine::Menu::createWithItems({close});

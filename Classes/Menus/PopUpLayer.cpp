@@ -42,6 +42,8 @@ bool PopUpLayer::init(engine::Vec2 centre, const engine::Size& size, const std::
     if (!yes || !no) {
         return false;
     }
+    // The no button, or a message box's only one: what Escape presses.
+    no->setClosesScreen(true);
     const float gap = (width * 367 / 401 - scaledWidth(no) - scaledWidth(yes)) / 3;
     if (twoButtons) {
         addButtonMenu({yes, no}, gap);

@@ -1,5 +1,6 @@
 #include "engine/base/Log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -23,6 +24,8 @@ LogSink& currentSink()
     static LogSink sink;
     return sink;
 }
+
+std::atomic<LogLevel> g_threshold{LogLevel::Info};
 
 std::string formatLine(const char* format, va_list args)
 {
@@ -54,6 +57,9 @@ void emit(LogLevel level, const char* format, va_list args)
                                      ANDROID_LOG_ERROR};
     __android_log_print(priorities[static_cast<int>(level)], "Quillstone77", "%s", line.c_str());
 #else
+    if (level < g_threshold.load(std::memory_order_relaxed)) {
+        return;
+    }
     std::fprintf(stderr, "[%s] %s\n", logLevelName(level), line.c_str());
 #endif
 }
@@ -96,6 +102,16 @@ void logWarning(const char* format, ...)
 void logError(const char* format, ...)
 {
     QUILL_LOG_BODY(LogLevel::Error);
+}
+
+void setLogThreshold(LogLevel level)
+{
+    g_threshold.store(level, std::memory_order_relaxed);
+}
+
+LogLevel getLogThreshold()
+{
+    return g_threshold.load(std::memory_order_relaxed);
 }
 
 void setLogSink(LogSink sink)

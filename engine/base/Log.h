@@ -17,6 +17,11 @@ void logInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Lines below this level are dropped on standard error (Info by default: the desktop's
+// `--verbose` lowers it to Debug). A sink still receives every line.
+void setLogThreshold(LogLevel level);
+LogLevel getLogThreshold();
+
 // Receives every line (without a trailing newline). An empty sink restores standard error.
 using LogSink = std::function<void(LogLevel, const std::string&)>;
 void setLogSink(LogSink sink);

@@ -35,8 +35,14 @@ void decodeAheadWhatTheSceneShows()
 
 bool drawRunningScene(GLRenderer& renderer, int pixelsWide, int pixelsHigh)
 {
+    return drawRunningSceneAt(renderer, 0, 0, pixelsWide, pixelsHigh);
+}
+
+bool drawRunningSceneAt(GLRenderer& renderer, int pixelsX, int pixelsY, int pixelsWide, int pixelsHigh)
+{
     Director* director = Director::getInstance();
-    if (!renderer.beginFrame(pixelsWide, pixelsHigh, director->getWinSize(), Color4B(0, 0, 0, 255))) {
+    if (!renderer.beginFrameAt(pixelsX, pixelsY, pixelsWide, pixelsHigh, director->getWinSize(),
+                               Color4B(0, 0, 0, 255))) {
         return false;
     }
     director->drawScene(renderer);

@@ -19,6 +19,9 @@ void decodeAheadWhatTheSceneShows();
 // `pixelsWide` x `pixelsHigh`, cleared to black first: what every host draws for a frame. False
 // when no frame could begin (no live GL context).
 bool drawRunningScene(GLRenderer& renderer, int pixelsWide, int pixelsHigh);
+// The same into the part of the framebuffer from (`pixelsX`, `pixelsY`) (lower-left, as GL
+// counts), the rest cleared to black: the bars around a game that keeps its aspect.
+bool drawRunningSceneAt(GLRenderer& renderer, int pixelsX, int pixelsY, int pixelsWide, int pixelsHigh);
 // The GL context is gone: every cached texture (and the renderer, when given) forgets its GL
 // objects and uploads again at its next draw. The pixels in memory are kept.
 void forgetGLObjects(GLRenderer* renderer);

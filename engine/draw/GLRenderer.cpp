@@ -219,6 +219,12 @@ void GLRenderer::onPendingFull()
 bool GLRenderer::beginFrame(int viewportWidth, int viewportHeight, Size worldSize,
                             std::optional<Color4B> clearColor)
 {
+    return beginFrameAt(0, 0, viewportWidth, viewportHeight, worldSize, clearColor);
+}
+
+bool GLRenderer::beginFrameAt(int viewportX, int viewportY, int viewportWidth, int viewportHeight,
+                              Size worldSize, std::optional<Color4B> clearColor)
+{
     if (m_inFrame) {
         logWarning("GLRenderer: beginFrame inside a frame; closing the open one");
         endFrame();
@@ -233,6 +239,8 @@ bool GLRenderer::beginFrame(int viewportWidth, int viewportHeight, Size worldSiz
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
     m_current = Target();
     m_current.framebuffer = static_cast<unsigned>(framebuffer);
+    m_current.viewportX = viewportX;
+    m_current.viewportY = viewportY;
     m_current.viewportWidth = viewportWidth;
     m_current.viewportHeight = viewportHeight;
     m_current.worldSize = worldSize;
@@ -266,7 +274,7 @@ bool GLRenderer::beginFrame(int viewportWidth, int viewportHeight, Size worldSiz
 void GLRenderer::applyTarget(const Target& target)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    glViewport(0, 0, target.viewportWidth, target.viewportHeight);
+    glViewport(target.viewportX, target.viewportY, target.viewportWidth, target.viewportHeight);
     float width = target.worldSize.width > 0 ? target.worldSize.width : 1;
     float height = target.worldSize.height > 0 ? target.worldSize.height : 1;
     glUniform4f(m_projectionLocation, 2.0f / width, 2.0f / height, -1.0f, -1.0f);
@@ -390,7 +398,8 @@ void GLRenderer::setScissor(bool clipped, const Rect& worldRect)
     int y0 = static_cast<int>(std::lround(worldRect.getMinY() * scaleY));
     int x1 = static_cast<int>(std::lround(worldRect.getMaxX() * scaleX));
     int y1 = static_cast<int>(std::lround(worldRect.getMaxY() * scaleY));
-    int box[4] = {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+    int box[4] = {m_current.viewportX + x0, m_current.viewportY + y0, std::max(x1 - x0, 0),
+                  std::max(y1 - y0, 0)};
     if (!m_scissorOn) {
         glEnable(GL_SCISSOR_TEST);
         m_scissorOn = true;

@@ -44,6 +44,11 @@ public:
     // is empty. False (logged once) when the GL objects cannot be made.
     bool beginFrame(int viewportWidth, int viewportHeight, Size worldSize,
                     std::optional<Color4B> clearColor = Color4B(0, 0, 0, 255));
+    // The same into the part of the framebuffer whose lower-left pixel is (`viewportX`,
+    // `viewportY`), as GL counts: a window that keeps the game's aspect draws it between bars. The
+    // clear still covers the whole framebuffer, so the bars are `clearColor`.
+    bool beginFrameAt(int viewportX, int viewportY, int viewportWidth, int viewportHeight, Size worldSize,
+                      std::optional<Color4B> clearColor = Color4B(0, 0, 0, 255));
     // Draws what is still pending and closes the frame's statistics.
     void endFrame();
     // Draws what was submitted so far (in order) and forgets it.
@@ -91,6 +96,8 @@ private:
 
     struct Target {
         unsigned framebuffer = 0;
+        int viewportX = 0;
+        int viewportY = 0;
         int viewportWidth = 0;
         int viewportHeight = 0;
         Size worldSize;

@@ -11,6 +11,25 @@
 namespace engine {
 namespace {
 
+// EGL's error as its name, for the one line that says what is missing.
+const char* eglErrorName(EGLint error)
+{
+    switch (error) {
+    case EGL_SUCCESS: return "no error";
+    case EGL_NOT_INITIALIZED: return "EGL_NOT_INITIALIZED";
+    case EGL_BAD_ACCESS: return "EGL_BAD_ACCESS";
+    case EGL_BAD_ALLOC: return "EGL_BAD_ALLOC";
+    case EGL_BAD_ATTRIBUTE: return "EGL_BAD_ATTRIBUTE";
+    case EGL_BAD_CONFIG: return "EGL_BAD_CONFIG";
+    case EGL_BAD_CONTEXT: return "EGL_BAD_CONTEXT";
+    case EGL_BAD_DISPLAY: return "EGL_BAD_DISPLAY";
+    case EGL_BAD_MATCH: return "EGL_BAD_MATCH";
+    case EGL_BAD_PARAMETER: return "EGL_BAD_PARAMETER";
+    case EGL_BAD_SURFACE: return "EGL_BAD_SURFACE";
+    default: return "an unknown EGL error";
+    }
+}
+
 bool hasExtension(const char* list, const char* name)
 {
     if (!list) {
@@ -69,12 +88,16 @@ bool OffscreenContext::init(int pixelsWide, int pixelsHigh)
     EGLint major = 0;
     EGLint minor = 0;
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
-        logError("OffscreenContext: no EGL display (error 0x%x)", eglGetError());
+        logError("OffscreenContext: no OpenGL ES 2 without a display: no EGL driver starts (%s); is Mesa's "
+                 "EGL (libegl-mesa0) installed?",
+                 eglErrorName(eglGetError()));
         return false;
     }
     m_display = display;
     if (!eglBindAPI(EGL_OPENGL_ES_API)) {
-        logError("OffscreenContext: EGL has no OpenGL ES (error 0x%x)", eglGetError());
+        logError(
+            "OffscreenContext: EGL has no OpenGL ES (%s); is Mesa's GL driver (libgl1-mesa-dri) installed?",
+            eglErrorName(eglGetError()));
         return false;
     }
     bool surfaceless = hasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
@@ -97,13 +120,15 @@ bool OffscreenContext::init(int pixelsWide, int pixelsHigh)
         config = nullptr;
     }
     if (!config && !surfaceless) {
-        logError("OffscreenContext: no EGL configuration for GLES2 (error 0x%x)", eglGetError());
+        logError("OffscreenContext: no EGL configuration for OpenGL ES 2 (%s)", eglErrorName(eglGetError()));
         return false;
     }
     const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
     if (context == EGL_NO_CONTEXT) {
-        logError("OffscreenContext: cannot create a GLES2 context (error 0x%x)", eglGetError());
+        logError("OffscreenContext: cannot create an OpenGL ES 2 context (%s); is Mesa's GL driver "
+                 "(libgl1-mesa-dri) installed?",
+                 eglErrorName(eglGetError()));
         return false;
     }
     m_context = context;
@@ -112,13 +137,13 @@ bool OffscreenContext::init(int pixelsWide, int pixelsHigh)
         const EGLint pbufferAttributes[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
         EGLSurface surface = eglCreatePbufferSurface(display, config, pbufferAttributes);
         if (surface == EGL_NO_SURFACE) {
-            logError("OffscreenContext: cannot create a pbuffer (error 0x%x)", eglGetError());
+            logError("OffscreenContext: cannot create a pbuffer (%s)", eglErrorName(eglGetError()));
             return false;
         }
         m_surface = surface;
     }
     if (!eglMakeCurrent(display, m_surface, m_surface, context)) {
-        logError("OffscreenContext: cannot make the context current (error 0x%x)", eglGetError());
+        logError("OffscreenContext: cannot make the context current (%s)", eglErrorName(eglGetError()));
         return false;
     }
     GLContext::didCreate();
@@ -171,7 +196,7 @@ bool OffscreenContext::makeCurrent()
     auto display = static_cast<EGLDisplay>(m_display);
     auto surface = static_cast<EGLSurface>(m_surface);
     if (!eglMakeCurrent(display, surface, surface, static_cast<EGLContext>(m_context))) {
-        logError("OffscreenContext: cannot make the context current (error 0x%x)", eglGetError());
+        logError("OffscreenContext: cannot make the context current (%s)", eglErrorName(eglGetError()));
         return false;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);

@@ -212,6 +212,22 @@ std::string FileUtils::getWritablePath() const
     return withTrailingSlash(dir);
 }
 
+std::string FileUtils::getWritableFolderName() const
+{
+    std::string dir;
+    {
+        std::shared_lock lock(m_mutex);
+        dir = m_writablePath;
+    }
+    if (dir.empty()) {
+        dir = defaultWritablePath();
+    }
+    while (dir.size() > 1 && dir.back() == '/') {
+        dir.pop_back();
+    }
+    return dir;
+}
+
 std::string FileUtils::createdWritablePath() const
 {
     std::shared_lock lock(m_mutex);

@@ -71,6 +71,9 @@ public:
     // precedence: the folder given to setWritablePath(), the environment variable
     // QUILL_WRITABLE_PATH, then $XDG_DATA_HOME/quillstone77/ or ~/.local/share/quillstone77/.
     std::string getWritablePath() const;
+    // The same folder as it is named, without a trailing '/' and without making it: a host checks
+    // it before the game starts.
+    std::string getWritableFolderName() const;
     // Empty restores the default.
     void setWritablePath(const std::string& dir);
 

@@ -49,6 +49,13 @@ std::string holderOf(int fd)
 
 bool FolderLock::acquire(const std::string& folder, std::string& message)
 {
+    bool heldElsewhere = false;
+    return acquire(folder, message, heldElsewhere);
+}
+
+bool FolderLock::acquire(const std::string& folder, std::string& message, bool& heldElsewhere)
+{
+    heldElsewhere = false;
     std::string key = normalised(folder);
     Locks& all = locks();
     std::lock_guard<std::mutex> guard(all.mutex);
@@ -58,7 +65,7 @@ bool FolderLock::acquire(const std::string& folder, std::string& message)
     std::string path = key + "/" + kFileName;
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
-        message = "cannot lock the data folder " + key + ": " + std::strerror(errno);
+        message = explain(key, errno);
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -66,6 +73,7 @@ bool FolderLock::acquire(const std::string& folder, std::string& message)
         std::string holder = error == EWOULDBLOCK ? holderOf(fd) : std::string();
         ::close(fd);
         if (error == EWOULDBLOCK) {
+            heldElsewhere = true;
             message = "another instance (process " + (holder.empty() ? std::string("unknown") : holder) +
                       ") is already using the data folder " + key;
         } else {
@@ -80,6 +88,19 @@ bool FolderLock::acquire(const std::string& folder, std::string& message)
     }
     all.held[key] = fd;
     return true;
+}
+
+std::string FolderLock::explain(const std::string& folder, int error)
+{
+    switch (error) {
+    case EROFS: return "the data folder " + folder + " is on a read-only file system";
+    case EACCES:
+    case EPERM: return "the data folder " + folder + " is not writable (permission denied)";
+    case ENOTDIR:
+    case EEXIST: return "the data folder " + folder + " is not a folder";
+    case ENOENT: return "the data folder " + folder + " does not exist (" + std::strerror(error) + ")";
+    default: return "cannot use the data folder " + folder + ": " + std::strerror(error);
+    }
 }
 
 bool FolderLock::isHeld(const std::string& folder)

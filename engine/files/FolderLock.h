@@ -13,9 +13,14 @@ public:
     static constexpr const char* kFileName = ".quillstone77.lock";
 
     // Takes the lock of `folder` for the rest of the process (taking it again is a no-op). Answers
-    // false when another process holds it, with a sentence for the player in `message` naming the
-    // folder and the holder; nothing is logged.
+    // false when another process holds it or the folder cannot be used, with a sentence for the
+    // player in `message` naming the folder and the cause (the holder's process, a read-only
+    // file system, no write permission, not a folder); nothing is logged.
     static bool acquire(const std::string& folder, std::string& message);
+    // The same; `heldElsewhere` tells a refusal because another process holds the lock.
+    static bool acquire(const std::string& folder, std::string& message, bool& heldElsewhere);
+    // The sentence for a data folder that failed with `error` (an errno value).
+    static std::string explain(const std::string& folder, int error);
     // Whether this process holds the lock of `folder`.
     static bool isHeld(const std::string& folder);
     // Gives the lock back (tests, and the save tool when it is done).

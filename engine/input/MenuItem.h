@@ -39,6 +39,11 @@ public:
     // callback may remove the item, its menu or the box around them.
     virtual void activate();
 
+    // A close or cancel button: the desktop's Escape key (a phone's back key) presses the one on
+    // top (see CloseButtons.h).
+    void setClosesScreen(bool closes) { m_closesScreen = closes; }
+    bool closesScreen() const { return m_closesScreen; }
+
     // The item's bounding box in its parent's (the menu's) coordinates.
     Rect rect() const;
     // Whether a point in world coordinates lies on the item (rotation and scale included).
@@ -48,6 +53,7 @@ private:
     Callback m_callback;
     bool m_enabled = true;
     bool m_selected = false;
+    bool m_closesScreen = false;
 };
 
 // References to a node and all its ancestors: held around a call-back that may take the node, or

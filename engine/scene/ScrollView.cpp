@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -38,7 +39,65 @@ RefPtr<ScrollView> ScrollView::create(const Size& viewSize, const RefPtr<Node>& 
 
 ScrollView::ScrollView() = default;
 
-ScrollView::~ScrollView() = default;
+namespace {
+
+// The running views, in the order they entered: the wheel asks the latest first.
+std::vector<ScrollView*>& runningViews()
+{
+    static std::vector<ScrollView*> views;
+    return views;
+}
+
+void forgetView(ScrollView* view)
+{
+    std::vector<ScrollView*>& views = runningViews();
+    views.erase(std::remove(views.begin(), views.end(), view), views.end());
+}
+
+} // namespace
+
+ScrollView::~ScrollView()
+{
+    forgetView(this);
+}
+
+void ScrollView::onEnter()
+{
+    Layer::onEnter();
+    forgetView(this);
+    runningViews().push_back(this);
+}
+
+bool ScrollView::scrollUnder(Vec2 worldPoint, float points)
+{
+    const std::vector<ScrollView*>& views = runningViews();
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        ScrollView* view = *it;
+        if (!view->isRunning() || !view->isShownOnScreen() || !view->isTouchEnabled() ||
+            !view->getNodeToWorldTransform().isInvertible()) {
+            continue;
+        }
+        Vec2 local = view->convertToNodeSpace(worldPoint);
+        if (!Rect(0, 0, view->m_viewSize.width, view->m_viewSize.height).containsPoint(local)) {
+            continue;
+        }
+        if (view->m_direction == ScrollViewDirection::None || view->isDragging()) {
+            return false;
+        }
+        const bool vertical = view->m_direction != ScrollViewDirection::Horizontal;
+        Vec2 offset = view->getContentOffset();
+        // Rows further down sit at higher offsets; columns further right at lower ones.
+        Vec2 moved = vertical ? Vec2(offset.x, offset.y + points) : Vec2(offset.x - points, offset.y);
+        Vec2 clamped = view->clampOffset(moved);
+        if (clamped.x == offset.x && clamped.y == offset.y) {
+            return false;
+        }
+        view->stopStepping();
+        view->setContentOffset(clamped, false);
+        return true;
+    }
+    return false;
+}
 
 bool ScrollView::init()
 {
@@ -349,6 +408,7 @@ void ScrollView::onTouchCancelled(Touch* touch)
 
 void ScrollView::onExit()
 {
+    forgetView(this);
     m_touch = nullptr;
     m_touchMoved = false;
     Layer::onExit();

@@ -17,6 +17,9 @@
 // None nothing scrolls but taps are still reported; with touches disabled (Layer) nothing is
 // claimed at all.
 //
+// The mouse wheel of a desktop host scrolls the view under the pointer (scrollUnder): the most
+// recently entered running view that is shown, takes touches and holds the point.
+//
 // The view's own content size is the view size; `getContentSize`/`setContentSize` answer and set
 // the size of the scrolled content (the container's). Placed by its lower-left corner.
 #pragma once
@@ -94,10 +97,16 @@ public:
     // Gliding after a drag, springing back or running an animated offset.
     bool isScrolling() const { return m_stepping; }
 
+    // Moves the content of the view under `worldPoint` (design points) by `points` along its
+    // scrolling direction (vertical first), kept within bounds: positive shows what lies further
+    // down (or right). False when no view is there or it cannot move.
+    static bool scrollUnder(Vec2 worldPoint, float points);
+
     bool onTouchBegan(Touch* touch) override;
     void onTouchMoved(Touch* touch) override;
     void onTouchEnded(Touch* touch) override;
     void onTouchCancelled(Touch* touch) override;
+    void onEnter() override;
     void onExit() override;
 
     void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;

@@ -8,7 +8,9 @@
 #include <SDL_mixer.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <optional>
 
 namespace engine {
@@ -30,10 +32,40 @@ int mixerVolume(float volume)
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+// ALSA writes its own lines ("ALSA lib pcm.c: ... Unknown PCM default") to standard error while SDL
+// looks for a device, before our one line says what came of it. Its error handler is replaced
+// by one that drops them, in the library SDL loads (it is loaded here first and kept).
+void dropAlsaMessages(const char* /*file*/, int /*line*/, const char* /*function*/, int /*error*/,
+                      const char* /*format*/, ...)
+{
+}
+
+void keepAlsaQuiet()
+{
+    static bool done = false;
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    if (done || (driver && std::strcmp(driver, "dummy") == 0)) {
+        return;
+    }
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) {
+        return;
+    }
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    // dlsym answers an object pointer for a function: POSIX allows the conversion.
+    auto setHandler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler) {
+        setHandler(dropAlsaMessages);
+    }
+}
+
 } // namespace
 
 std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::open(std::string& reason)
 {
+    keepAlsaQuiet();
     if (g_deviceOwned) {
         reason = "the audio device is already open";
         return nullptr;

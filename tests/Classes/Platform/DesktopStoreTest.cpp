@@ -142,7 +142,9 @@ TEST_F(DesktopStoreTest, ARemindersLineSaysWhenItWouldFireAndAUrlIsNotOpened)
     EXPECT_TRUE(log.contains("reminder \"countdown_1\" would fire at "));
     EXPECT_TRUE(log.contains("(in 90 s): まおうが　くるぞ！"));
     EXPECT_TRUE(log.contains("NativeInterface: launchUrl(\"https://www.example/page.html\")"));
-    EXPECT_EQ(log.count(), 2u);
+    // Without a browser to open it (none in the tests) the page is named for the player.
+    EXPECT_TRUE(log.contains("no browser opens pages here; the page is https://www.example/page.html"));
+    EXPECT_EQ(log.count(), 3u);
 }
 
 } // namespace

@@ -135,17 +135,26 @@ TEST_F(NativeInterfaceTest, TheVideoRewardQuestionIsLoggedAroundTheShellsAnswer)
     EXPECT_EQ(m_recorder.logLines(), std::vector<std::string>{"TapJoy:showVideoRewardJNI"});
 }
 
-// The desktop backend: one log line per call, naming the method and its arguments.
+// The desktop backend: one log line per call, naming the method and its arguments; a page that
+// no browser opens (none is installed in the tests) is named once more for the player.
 TEST(DesktopNativeInterfaceTest, WritesOneLinePerCallWithItsArguments)
 {
     NativeInterface::setBackend(nullptr);
     for (const Entry& entry : entries()) {
         quilltest::LogCapture log;
         entry.call();
-        ASSERT_EQ(log.count(), 1 + entry.bridgeLines) << entry.described;
+        const std::string described = entry.described;
+        const bool page = described.rfind("launchUrl", 0) == 0 || described.rfind("launchTwitter", 0) == 0;
+        ASSERT_EQ(log.count(), 1 + entry.bridgeLines + (page ? 1 : 0)) << entry.described;
         // A reminder's line goes on to say when it would fire.
         const std::string expected = std::string("NativeInterface: ") + entry.described;
-        EXPECT_EQ(log.lines().back().text.substr(0, expected.size()), expected);
+        const std::string callLine = log.lines()[log.count() - 1 - (page ? 1 : 0)].text;
+        EXPECT_EQ(callLine.substr(0, expected.size()), expected);
+        if (page) {
+            EXPECT_NE(log.lines().back().text.find("no browser opens pages here; the page is http"),
+                      std::string::npos)
+                << log.lines().back().text;
+        }
     }
 }
 
