@@ -177,14 +177,14 @@ void DesktopNativeInterface::deliverPurchase(const std::string& productId)
         return;
     }
     if (g_storeAnswer == StoreAnswer::Ask) {
-        engine::logDebug("NativeInterface: store: nobody to ask, %s is bought", productId.c_str());
+        engine::logInfo("NativeInterface: store: nobody to ask, %s is bought", productId.c_str());
     }
     reportPurchase(productId, g_storeAnswer != StoreAnswer::Cancel);
 }
 
 void DesktopNativeInterface::reportPurchase(const std::string& productId, bool bought)
 {
-    engine::logDebug("NativeInterface: store: %s %s", productId.c_str(), bought ? "bought" : "cancelled");
+    engine::logInfo("NativeInterface: store: %s %s", productId.c_str(), bought ? "bought" : "cancelled");
     // The phone's store reports a purchase first and the end of the operation after it; a
     // cancelled one only ends.
     if (bought) {
