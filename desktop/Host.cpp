@@ -3,7 +3,6 @@
 #include "InApp/SimulatedStoreLayer.h"
 #include "Platform/DesktopNativeInterface.h"
 #include "engine/audio/SimpleAudioEngine.h"
-#include "engine/audio/sdl/SdlMixerAudioBackend.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -133,7 +132,7 @@ bool prepareEngine(const HostOptions& options, const std::string& defaultAssetsD
     engine::Drawing::installImageLoader();
     engine::Director::getInstance()->setFrameSize(
         engine::Size(static_cast<float>(options.width), static_cast<float>(options.height)));
-    engine::SimpleAudioEngine::getInstance()->setBackend(engine::SdlMixerAudioBackend::createOrFallback());
+    engine::SimpleAudioEngine::getInstance()->setBackend(makeHostAudioBackend());
     applyStoreOption(options);
     return true;
 }

@@ -3,13 +3,19 @@
 #pragma once
 
 #include "HostOptions.h"
+#include "engine/audio/AudioBackend.h"
 #include "engine/draw/GLRenderer.h"
 #include "engine/draw/Image.h"
 #include "engine/scene/Application.h"
 
+#include <memory>
 #include <string>
 
 namespace host {
+
+// The sound device of the host that links this: SDL2_mixer on the desktop (HostAudio.cpp, silent
+// when it cannot open), Web Audio in the browser (web/). prepareEngine installs it.
+std::unique_ptr<engine::AudioBackend> makeHostAudioBackend();
 
 // Resource root (the given assets folder, else `defaultAssetsDir`), the writable folder, the
 // clocks and seeds (see HostOptions::usesHostClock), the PNG loader, the frame size in pixels,

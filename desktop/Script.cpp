@@ -1,12 +1,12 @@
 #include "Script.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <locale>
 #include <sstream>
 
 namespace host {
@@ -45,10 +45,17 @@ std::optional<double> parseNumber(std::string_view word)
             return std::nullopt;
         }
     }
+    // Digits, a point, a sign and an exponent only: no hexadecimal, "inf", "nan" or spaces. Read
+    // in the classic locale whatever the program's is (the browser's C++ library has no
+    // floating-point from_chars).
+    if (word.empty() || word.find_first_not_of("0123456789.eE+-") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::istringstream in{std::string(word)};
+    in.imbue(std::locale::classic());
     double value = 0;
-    const char* end = word.data() + word.size();
-    auto [stop, problem] = std::from_chars(word.data(), end, value, std::chars_format::general);
-    if (word.empty() || problem != std::errc() || stop != end || !std::isfinite(value)) {
+    in >> value;
+    if (in.fail() || in.peek() != std::char_traits<char>::eof() || !std::isfinite(value)) {
         return std::nullopt;
     }
     return value;

@@ -24,13 +24,32 @@ for architecture in "${architectures[@]}"; do
   printf '%s\n' "${known_architectures[@]}" | grep -qx "$architecture" || new_architectures+=("$architecture")
 done
 
+# The browser's build compiles the game's libraries from Debian's source packages
+# (tools/web-deps.sh fetches them with `apt-get source`): the archive's deb-src lines, added once
+# beside the machine's own sources, for the same release and the security archive.
+source_list=/etc/apt/sources.list.d/quill-deb-src.sources
+need_update=0
+if ! apt-get indextargets --format '$(IDENTIFIER)' 2>/dev/null | grep -qx Sources; then
+  codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")"
+  echo "Adding Debian's source lines for $codename (for tools/web-deps.sh) in $source_list"
+  sudo_write=""
+  if [ "$(id -u)" -ne 0 ]; then sudo_write="sudo "; fi
+  printf '%s\n' "Types: deb-src" "URIs: http://deb.debian.org/debian" \
+    "Suites: $codename $codename-updates" "Components: main" \
+    "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" "" \
+    "Types: deb-src" "URIs: http://deb.debian.org/debian-security" "Suites: $codename-security" \
+    "Components: main" "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" |
+    ${sudo_write}tee "$source_list" >/dev/null
+  need_update=1
+fi
+
 missing=()
 for package in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$package")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && [ "$need_update" -eq 0 ] && exit 0
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo "; fi
@@ -86,7 +105,7 @@ for architecture in "${new_architectures[@]}"; do
   waiting_for_locks dpkg --add-architecture "$architecture" || fail "dpkg could not add the architecture $architecture"
 done
 
-echo "Installing: ${missing[*]}"
+echo "Installing: ${missing[*]:-(nothing; the package lists only)}"
 updated=0
 for attempt in $(seq 1 "$update_attempts"); do
   if apt_waiting update -qq; then updated=1; break; fi
@@ -95,5 +114,6 @@ for attempt in $(seq 1 "$update_attempts"); do
 done
 [ "$updated" -eq 1 ] || fail "the package lists could not be updated"
 
+[ ${#missing[@]} -eq 0 ] && exit 0
 apt_waiting install -y -qq --no-install-recommends "${missing[@]}" || fail "installing ${missing[*]} failed"
 echo "Installed: ${missing[*]}"

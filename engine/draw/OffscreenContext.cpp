@@ -55,8 +55,9 @@ EGLDisplay openDisplay()
         auto getPlatformDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (getPlatformDisplay) {
-            EGLDisplay display =
-                getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+            // The platform's native display is the default one, null (EGL_DEFAULT_DISPLAY's type
+            // is a pointer on Mesa but an integer in emscripten's headers).
+            EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, nullptr, nullptr);
             if (display != EGL_NO_DISPLAY) {
                 return display;
             }
