@@ -21,9 +21,9 @@ if [ "$name" = web ]; then
   # node modules (acorn, from node-acorn).
   export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
   QUILL_JOBS="$jobs" bash "$root/tools/web-deps.sh" "$root/build/web/deps"
-  if [ ! -d "$root/build/plain/resources/iphonehd" ]; then
+  if [ ! -d "$root/build/plain/resources/iphonehd" ] || [ ! -f "$root/build/plain/resources/items_fields.plist" ]; then
     cmake -S "$root" -B "$root/build/plain" -G Ninja >/dev/null
-    cmake --build "$root/build/plain" -j "$jobs" --target game_assets
+    cmake --build "$root/build/plain" -j "$jobs" --target game_assets game_data
   fi
   args=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/web.cmake" -DCMAKE_BUILD_TYPE=Release
         -DQUILL_WEB_DEPS="$root/build/web/deps" -DQUILL_ASSETS_DIR="$root/build/plain/resources"

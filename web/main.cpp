@@ -319,6 +319,11 @@ public:
     explicit CanvasStage(Page& state) : m_state(state) {}
     Step frame(float dt) override
     {
+        // --draw-every N: the game runs every frame, one in N is drawn (as headless).
+        if (++m_frames % std::max(1L, m_state.options.drawEvery) != 0) {
+            host::advanceFrame(dt);
+            return Step::Done;
+        }
         return host::runFrame(m_state.renderer, dt, m_state.pixelsWide, m_state.pixelsHigh) ? Step::Done
                                                                                             : Step::Failed;
     }
@@ -333,6 +338,7 @@ public:
 
 private:
     Page& m_state;
+    long m_frames = 0;
 };
 
 std::vector<std::string> pageArguments()

@@ -6,12 +6,14 @@
 
 (function () {
   "use strict";
+  // The program's threads load this file too: the page is the main thread's alone.
+  if (typeof document === "undefined") return;
   var DATA = "/data";
   var DESIGN_WIDE = 2;
   var DESIGN_HIGH = 3;
   var params = new URLSearchParams(location.search);
 
-  // ?script=NAME&seed=1&verbose is `--script /scripts/NAME --seed 1 --verbose`: the desktop
+  // ?script=NAME&seed=1&verbose is `--headless --script /scripts/NAME --seed 1 --verbose`: the desktop
   // program's own options, which its own parser checks. A script names a file of scripts/.
   var args = [];
   var scriptName = null;
@@ -22,7 +24,8 @@
         return;
       }
       scriptName = value;
-      args.push("--script", "/scripts/" + value);
+      // The run plays in one go, as the desktop's headless one: nobody watches its frames.
+      args.push("--headless", "--script", "/scripts/" + value);
     } else if (/^[a-z-]+$/.test(key)) {
       args.push("--" + key);
       if (value !== "") args.push(value);
