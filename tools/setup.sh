@@ -43,6 +43,18 @@ if ! apt-get indextargets --format '$(IDENTIFIER)' 2>/dev/null | grep -qx Source
   need_update=1
 fi
 
+# The web page's tests drive Debian's Chromium through playwright-core, pinned in
+# tests/web/package-lock.json and installed from the npm registry (no browser is downloaded).
+if [ "${1:-}" = "--cross" ]; then
+  web_tests="$here/../tests/web"
+  if ! cmp -s "$web_tests/package-lock.json" "$web_tests/node_modules/.quill-installed-lock" 2>/dev/null; then
+    echo "Installing the web tests' node modules (tests/web/package-lock.json)"
+    (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error >/dev/null) ||
+      { echo "setup: npm could not install tests/web's modules" >&2; exit 1; }
+    cp "$web_tests/package-lock.json" "$web_tests/node_modules/.quill-installed-lock"
+  fi
+fi
+
 missing=()
 for package in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then

@@ -6,6 +6,7 @@
 #   asan      — ASan + UBSan, every test
 #   tsan      — TSan, the tests that use threads
 #   fuzz      — each libFuzzer target for a short bounded time (clang)
+#   web       — the browser's build (emscripten) and its page's tests in headless Chromium
 # Before the builds every C++ file must be formatted (tools/check_format.sh); after the plain build
 # clang-tidy checks the shipped code (tools/tidy.sh). Every build treats warnings as errors.
 # Ends with one line "N passed, N failed" adding up all configurations; exits non-zero on a failure.
@@ -15,7 +16,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 bash tools/setup.sh --cross || { echo "setup failed (what went wrong is above)"; echo "0 passed, 1 failed"; exit 1; }
 
-configs="${QUILL_TEST_CONFIGS:-plain arm64 armhf asan tsan fuzz}"
+configs="${QUILL_TEST_CONFIGS:-plain arm64 armhf asan tsan fuzz web}"
 fuzz_seconds="${QUILL_FUZZ_SECONDS:-20}"
 jobs="${QUILL_JOBS:-$(nproc)}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
@@ -116,6 +117,24 @@ for config in $configs; do
         # Without address-space randomisation TSan's shadow memory always fits.
         run_ctest tsan setarch "$(uname -m)" -R ctest -L threads
       else build_failed tsan; fi ;;
+    web)
+      # The game for the browser, then its page served on 127.0.0.1 and driven in headless
+      # Chromium (tests/web/, node's test runner): its "# pass" and "# fail" lines are counted.
+      if bash tools/build.sh web $strict; then
+        log="$root/build/web/tests.log"
+        (cd "$root/tests/web" && node --test --test-concurrency=1 --test-reporter=tap) > "$log" 2>&1
+        grep -E '^(not ok|ok) |^# (pass|fail)' "$log" | tail -n 40
+        passed="$(sed -n 's/^# pass \([0-9]*\)$/\1/p' "$log" | tail -n 1)"
+        failed="$(sed -n 's/^# fail \([0-9]*\)$/\1/p' "$log" | tail -n 1)"
+        if [ -z "$passed" ] || [ -z "$failed" ]; then
+          total_failed=$((total_failed + 1)); report+=("web: the page's tests did not finish (build/web/tests.log)")
+          tail -n 30 "$log"
+        else
+          total_passed=$((total_passed + passed)); total_failed=$((total_failed + failed))
+          report+=("web: $passed passed, $failed failed")
+          [ "$failed" -eq 0 ] || grep -A 30 '^ *not ok' "$log" | head -n 120 >> "$failures"
+        fi
+      else build_failed web; fi ;;
     fuzz)
       if CC=clang CXX=clang++ bash tools/build.sh fuzz $strict -DQUILL_SANITIZE=fuzzer -DQUILL_BUILD_DESKTOP=OFF \
            -DQUILL_BUILD_ASSETS=OFF --target=fuzz_targets; then

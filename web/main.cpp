@@ -61,6 +61,8 @@ EM_JS(double, quill_canvas_css_width, (), { return Module.canvas.getBoundingClie
 EM_JS(void, quill_saves_changed, (), { Module.quillSaves.changed(); });
 EM_JS(void, quill_page_ready, (), { Module.quillReady(); });
 EM_JS(void, quill_script_finished, (int status), { Module.quillScriptFinished(status); });
+// The moment the first frame was drawn, in the page's own clock (from the start of its loading).
+EM_JS(void, quill_first_frame_drawn, (), { window.quillFirstFrameAt = performance.now(); });
 EM_JS(void, quill_open_url, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
 // clang-format on
 
@@ -87,6 +89,7 @@ struct Page {
     std::int64_t lastFrameMicros = 0;
     bool mouseDown = false;
     bool launched = false;
+    bool firstFrameDrawn = false;
 };
 
 Page& page()
@@ -274,6 +277,10 @@ void frame()
     state.lastFrameMicros = now;
     host::advanceFrame(dt);
     engine::Drawing::drawRunningScene(state.renderer, state.pixelsWide, state.pixelsHigh);
+    if (!state.firstFrameDrawn) {
+        state.firstFrameDrawn = true;
+        quill_first_frame_drawn();
+    }
 }
 
 bool openContext(Page& state)
@@ -378,6 +385,45 @@ EMSCRIPTEN_KEEPALIVE char* quill_visible_labels()
     std::copy(text.begin(), text.end(), out);
     out[text.size()] = '\0';
     return out;
+}
+
+// The benchmark's frame: `count` frames of 1/60 s one after the other, each advanced, drawn and
+// finished by the GPU (glFinish, so the browser's drawing is in the figure), in milliseconds
+// each, written to `millis`. Answers how many ran (0 before the launch).
+EMSCRIPTEN_KEEPALIVE int quill_measure_frames(int count, double* millis)
+{
+    Page& state = page();
+    if (!state.launched || count <= 0) {
+        return 0;
+    }
+    for (int i = 0; i < count; ++i) {
+        std::int64_t start = engine::Clock::monotonicMicroseconds();
+        host::runFrame(state.renderer, 1.0f / 60, state.pixelsWide, state.pixelsHigh);
+        glFinish();
+        millis[i] = static_cast<double>(engine::Clock::monotonicMicroseconds() - start) / 1e3;
+    }
+    state.lastFrameMicros = engine::Clock::monotonicMicroseconds();
+    return count;
+}
+
+// The share of the frame shown now that is black (the clear colour, which a picture not decoded
+// or uploaded also leaves): the benchmark's check that its frames show the game. -1 before launch.
+EMSCRIPTEN_KEEPALIVE double quill_black_share()
+{
+    Page& state = page();
+    if (!state.launched || !host::drawFrame(state.renderer, state.pixelsWide, state.pixelsHigh)) {
+        return -1;
+    }
+    engine::Image frame = state.renderer.readPixels(0, 0, state.pixelsWide, state.pixelsHigh);
+    if (frame.isEmpty()) {
+        return -1;
+    }
+    std::size_t black = 0;
+    const std::uint8_t* pixel = frame.getData();
+    for (std::size_t i = 0; i < frame.getDataSize(); i += 4) {
+        black += pixel[i] == 0 && pixel[i + 1] == 0 && pixel[i + 2] == 0 ? 1 : 0;
+    }
+    return static_cast<double>(black) / static_cast<double>(frame.getDataSize() / 4);
 }
 
 // The page is being left (closed, reloaded, put in the back-forward cache): saved as when hidden.

@@ -104,10 +104,13 @@ describe("a first visit", () => {
   test("a damaged save in storage is set aside and a new game starts", async () => {
     await setHidden(page, true);
     await savesWritten(page);
-    // Away from the game (its page is left), the stored save is overwritten with noise.
-    await page.goto(server.url + "manifest.webmanifest");
+    // Away from the game (its page is closed), the stored save is overwritten with noise, from a
+    // page of the same site that is not the game.
+    await page.close();
+    const tool = await browser.context.newPage();
+    await tool.goto(server.url + "manifest.webmanifest");
     // The saved game and its previous copy (.bak), both.
-    const damaged = await page.evaluate((prefix) => new Promise((resolve, reject) => {
+    const damaged = await tool.evaluate((prefix) => new Promise((resolve, reject) => {
       const request = indexedDB.open("/data");
       request.onsuccess = () => {
         const db = request.result;
@@ -131,6 +134,9 @@ describe("a first visit", () => {
       request.onerror = () => reject(new Error("no saves' database"));
     }), SAVE);
     assert.ok(damaged.includes(SAVE), `no save to damage: ${damaged}`);
+    await tool.close();
+    page = await browser.context.newPage();
+    errors = watchErrors(page);
     await open(page, server.url);
     await page.waitForTimeout(1500);
     const shown = (await labels(page)).join("\n");
@@ -159,6 +165,29 @@ describe("a first visit", () => {
       assert.ok((await labels(page)).length > 0, "nothing shown offline");
     } finally {
       await browser.context.setOffline(false);
+    }
+  });
+});
+
+describe("a browser that keeps nothing", () => {
+  test("says the saved game cannot be kept, and the game goes on", async () => {
+    const browser = await launch();
+    try {
+      const page = await browser.context.newPage();
+      const errors = watchErrors(page);
+      // The browser's storage refuses the page, as a private window or a full disk may.
+      await page.addInitScript(() => {
+        IDBFactory.prototype.open = () => { throw new DOMException("storage refused", "SecurityError"); };
+      });
+      await open(page, server.url);
+      await page.waitForFunction(() => Module.quillLabels().length > 0, null, { timeout: 10000 });
+      assert.equal(await page.isVisible("#storage-note"), true, "the page does not say so");
+      await tap(page, 160, 300);
+      await page.waitForTimeout(500);
+      assert.ok((await labels(page)).length > 0, "the game stopped");
+      assert.deepEqual(errors, []);
+    } finally {
+      await browser.close();
     }
   });
 });
