@@ -387,23 +387,27 @@ EMSCRIPTEN_KEEPALIVE char* quill_visible_labels()
     return out;
 }
 
-// The benchmark's frame: `count` frames of 1/60 s one after the other, each advanced, drawn and
-// finished by the GPU (glFinish, so the browser's drawing is in the figure), in milliseconds
-// each, written to `millis`. Answers how many ran (0 before the launch).
-EMSCRIPTEN_KEEPALIVE int quill_measure_frames(int count, double* millis)
+// The benchmark's frames: `count` frames of 1/60 s one after the other, each advanced and drawn,
+// then one pixel read back, which the browser answers only when its GPU side has drawn them all
+// (as the desktop's headless run flushes each frame and reads the last back). Answers the
+// milliseconds of the whole, or -1 before the launch or when a frame could not be drawn.
+EMSCRIPTEN_KEEPALIVE double quill_measure_frames(int count)
 {
     Page& state = page();
     if (!state.launched || count <= 0) {
-        return 0;
+        return -1;
     }
+    std::int64_t start = engine::Clock::monotonicMicroseconds();
     for (int i = 0; i < count; ++i) {
-        std::int64_t start = engine::Clock::monotonicMicroseconds();
-        host::runFrame(state.renderer, 1.0f / 60, state.pixelsWide, state.pixelsHigh);
-        glFinish();
-        millis[i] = static_cast<double>(engine::Clock::monotonicMicroseconds() - start) / 1e3;
+        if (!host::runFrame(state.renderer, 1.0f / 60, state.pixelsWide, state.pixelsHigh)) {
+            return -1;
+        }
+        glFlush();
     }
+    unsigned char pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     state.lastFrameMicros = engine::Clock::monotonicMicroseconds();
-    return count;
+    return static_cast<double>(state.lastFrameMicros - start) / 1e3;
 }
 
 // The share of the frame shown now that is black (the clear colour, which a picture not decoded
@@ -485,6 +489,9 @@ int main()
         return 0;
     }
     state.launched = true;
+    // The pictures the first frame shows are decoded on helper threads meanwhile, as on the
+    // desktop and the phone.
+    engine::Drawing::decodeAheadWhatTheSceneShows();
     if (script) {
         CanvasStage stage(state);
         int status = host::runScript(*script, stage, state.app);

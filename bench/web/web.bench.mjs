@@ -4,11 +4,12 @@
 //                                cache (the service worker's copy), median of 5; target under 2000
 //   desktop_launch_ms            the desktop program's start to its first frame and out
 //                                (--headless --frames 1 --screenshot), median of 5, and the ratio
-//   web_frame_ms, desktop_frame_ms  one battlefield frame, advanced and drawn through to the end:
-//                                in the page each frame is finished (glFinish) before the next;
-//                                on the desktop, the time of 300 more frames and their read-back
-//                                over a one-frame run, per frame; the median of 5 each, and the
-//                                ratio; target under 2
+//   web_frame_ms, desktop_frame_ms  one battlefield frame, advanced and drawn through to the end,
+//                                the same way on both: 300 frames one after the other, each
+//                                flushed, and the last read back (which waits for all of them to
+//                                be drawn); on the desktop the time of a 301-frame run over a
+//                                one-frame run. Per frame, the median of 5 each, and the ratio;
+//                                target under 2
 // Prints `name: value` lines. The figures are void (exit status 1, "void: why") unless every page
 // load and desktop run shows the battlefield (its EXP/sec line; the desktop run with status 0 and
 // no warning or error) and its frame shows its pictures (under 1 % black).
@@ -100,16 +101,9 @@ try {
     if (!shown.some((text) => text.includes("EXP/sec"))) problems.push(`a load showed no battlefield: ${JSON.stringify(shown)}`);
     if (!(black >= 0 && black < 0.01)) problems.push(`a load's frame is ${(black * 100).toFixed(1)} % black`);
     if (i > 0) loads.push(first); // the first load after the settings changed is untimed
-    const millis = await page.evaluate((count) => {
-      const buffer = Module._malloc(count * 8);
-      const ran = Module._quill_measure_frames(count, buffer);
-      const out = Array.from(new Float64Array(Module.HEAPF64.buffer, buffer, ran));
-      Module._free(buffer);
-      return out;
-    }, FRAMES);
-    if (millis.length !== FRAMES) problems.push("the page ran no frames to measure");
-    // Each run's figure is its frames' mean, as the desktop's is.
-    if (i > 0) webFrames.push(millis.reduce((a, b) => a + b, 0) / Math.max(1, millis.length));
+    const millis = await page.evaluate((count) => Module._quill_measure_frames(count), FRAMES);
+    if (!(millis > 0)) problems.push("the page could not draw the frames to measure");
+    if (i > 0) webFrames.push(millis / FRAMES);
   }
 } finally {
   await browser.close();
