@@ -70,7 +70,8 @@ describe("a first visit", () => {
       exp = await shownExp(page);
     }
     assert.ok(exp > first, `EXP stayed at ${first}`);
-    writeFileSync(path.join(root, "build/web/phone-field.png"), await page.screenshot());
+    // At CSS pixels: the README's picture of the game at a phone's size.
+    writeFileSync(path.join(root, "build/web/phone-field.png"), await page.screenshot({ scale: "css" }));
     assert.deepEqual(errors, []);
   });
 
