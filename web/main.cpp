@@ -20,6 +20,7 @@
 #include "engine/draw/GLContext.h"
 #include "engine/draw/GLRenderer.h"
 #include "engine/files/FileUtils.h"
+#include "engine/input/CloseButtons.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/AppLifecycle.h"
 #include "engine/scene/Director.h"
@@ -29,11 +30,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace host {
@@ -218,6 +221,17 @@ EM_BOOL onWheel(int /*type*/, const EmscriptenWheelEvent* event, void* /*data*/)
     return EM_TRUE;
 }
 
+// Escape is the back key, as on the desktop: it presses the close or cancel button on top.
+EM_BOOL onKey(int /*type*/, const EmscriptenKeyboardEvent* event, void* /*data*/)
+{
+    Page& state = page();
+    if (!state.launched || state.mouseDown || event->repeat || std::strcmp(event->key, "Escape") != 0) {
+        return EM_FALSE;
+    }
+    engine::pressTopmostCloseButton();
+    return EM_TRUE;
+}
+
 // Out of sight the game goes to the background: the save (written back to the browser's
 // storage once the saving thread is done), the reminders and the stopped loop; back in sight, the
 // offline credit and the welcome back.
@@ -318,6 +332,7 @@ void listen()
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onMouse);
     emscripten_set_wheel_callback(kCanvas, nullptr, EM_FALSE, onWheel);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onKey);
 }
 
 // The script mode's stage: frames drawn into the canvas one after the other, in one go.
@@ -455,6 +470,7 @@ int main()
     }
     state.options = *options;
     host::applyLogOptions(state.options);
+    engine::logInfo("web: the program's threads see %u cores", std::thread::hardware_concurrency());
     std::optional<host::Script> script;
     if (!state.options.script.empty()) {
         script = host::loadScript(state.options.script, error);
