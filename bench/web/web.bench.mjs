@@ -54,7 +54,8 @@ if (!existsSync(desktop)) {
 desktopRun(1); // untimed: the files into the system's cache
 const launches = [];
 const desktopFrames = [];
-for (let i = 0; i < RUNS; i++) {
+// One desktop pair of runs beside each page load, so a busy moment of the machine falls on both.
+function desktopRound() {
   const one = desktopRun(1);
   const many = desktopRun(FRAMES + 1);
   launches.push(one);
@@ -104,6 +105,7 @@ try {
     const millis = await page.evaluate((count) => Module._quill_measure_frames(count), FRAMES);
     if (!(millis > 0)) problems.push("the page could not draw the frames to measure");
     if (i > 0) webFrames.push(millis / FRAMES);
+    if (i > 0) desktopRound();
   }
 } finally {
   await browser.close();
