@@ -24,16 +24,25 @@ class GameHandler(http.server.SimpleHTTPRequestHandler):
         ".txt": "text/plain; charset=utf-8",
     }
 
+    # What translate_path answers for a path that would leave the folder.
+    REFUSED = None
+
     def translate_path(self, path):
         root = os.path.realpath(self.directory)
         raw = urllib.parse.unquote(path.split("?", 1)[0].split("#", 1)[0])
         parts = [part for part in raw.split("/") if part not in ("", ".")]
         if any(part == ".." or "\\" in part or "\0" in part for part in parts):
-            return os.path.join(root, "\0refused")
+            return self.REFUSED
         full = os.path.realpath(os.path.join(root, *parts))
         if full != root and not full.startswith(root + os.sep):
-            return os.path.join(root, "\0refused")
+            return self.REFUSED
         return full
+
+    def send_head(self):
+        if self.translate_path(self.path) is self.REFUSED:
+            self.send_error(404, "Not found")
+            return None
+        return super().send_head()
 
     def end_headers(self):
         self.send_header("Cross-Origin-Opener-Policy", "same-origin")
