@@ -7,7 +7,7 @@ import { writeFileSync, mkdirSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import {
-  labels, launch, open, playThroughStory, root, savesWritten, serve, setHidden,
+  labels, launch, open, pagePoint, playThroughStory, root, savesWritten, serve, setHidden,
   shownExp, storedFiles, tap, watchErrors,
 } from "./browser.mjs";
 
@@ -166,6 +166,38 @@ describe("a first visit", () => {
       assert.ok((await labels(page)).length > 0, "nothing shown offline");
     } finally {
       await browser.context.setOffline(false);
+    }
+  });
+});
+
+describe("several fingers", () => {
+  test("two fingers down and up together leave none held: the next tap goes on with the story", async () => {
+    const browser = await launch();
+    try {
+      const page = await browser.context.newPage();
+      const errors = watchErrors(page);
+      await open(page, server.url);
+      const line = "これは とある せかいの\nものがたり。";
+      await page.waitForFunction((text) => Module.quillLabels().some((label) => label.includes(text)), line,
+        { timeout: 10000 });
+      const touch = await browser.context.newCDPSession(page);
+      const [ax, ay] = await pagePoint(page, 100, 300);
+      const [bx, by] = await pagePoint(page, 220, 200);
+      await touch.send("Input.dispatchTouchEvent", { type: "touchStart",
+        touchPoints: [{ x: ax, y: ay, id: 1 }, { x: bx, y: by, id: 2 }] });
+      await touch.send("Input.dispatchTouchEvent", { type: "touchMove",
+        touchPoints: [{ x: ax + 5, y: ay, id: 1 }, { x: bx, y: by + 5, id: 2 }] });
+      await touch.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+      // Single taps from here on move the story past its first line.
+      const end = Date.now() + 15000;
+      while ((await labels(page)).some((text) => text.includes(line)) && Date.now() < end) {
+        await tap(page, 160, 300);
+        await page.waitForTimeout(400);
+      }
+      assert.ok(!(await labels(page)).some((text) => text.includes(line)), "the story stays on its first line");
+      assert.deepEqual(errors, []);
+    } finally {
+      await browser.close();
     }
   });
 });
