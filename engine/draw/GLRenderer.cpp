@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,9 @@ bool GLRenderer::beginFrameAt(int viewportX, int viewportY, int viewportWidth, i
     m_boundTexture = 0;
     m_blendKnown = false;
     m_scissorOn = false;
+    // Nor about its scissor box: a new context (after a lost one) starts with the whole surface,
+    // and a box kept from the old one would skip the glScissor that the first clip needs.
+    std::fill(std::begin(m_scissorBox), std::end(m_scissorBox), -1);
     applyTarget(m_current);
     if (clearColor) {
         glClearColor(clearColor->r / 255.0f, clearColor->g / 255.0f, clearColor->b / 255.0f,
