@@ -181,11 +181,12 @@ void MoneyLayer::initObject()
 
 engine::Rect MoneyLayer::getCoinArea() const
 {
-    // Between the button row and the pay button, across the visible width.
+    // Between the button row and the pay button, across the visible width (all with the clearance).
     const engine::Rect visible = VisibleRect::getVisibleRect();
     const float bottom = m_itemButton->getBoundingBox().getMaxY() + kCoinClearance;
     const float top = m_payButton->getBoundingBox().getMinY() - kCoinClearance;
-    return engine::Rect(visible.getMinX(), bottom, visible.size.width, std::max(top - bottom, 0.0f));
+    return engine::Rect(visible.getMinX() + kCoinClearance, bottom, visible.size.width - 2 * kCoinClearance,
+                        std::max(top - bottom, 0.0f));
 }
 
 void MoneyLayer::fitCoinGrid(engine::Vec2 origin, float width, float height)

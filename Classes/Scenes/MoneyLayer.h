@@ -42,7 +42,7 @@ public:
     // How often a coin covering the item button is moved to another cell before it is left
     // where it is (still shown and collectable).
     static constexpr int kMaxReplaceTries = 40;
-    // Points kept between a coin and the buttons above and below the field.
+    // Points kept between a coin and the buttons above and below the field, and the window's sides.
     static constexpr float kCoinClearance = 2;
     // Looks at the coins' grid when fitting it between the buttons (the first usually suffices).
     static constexpr int kCoinGridPasses = 3;
