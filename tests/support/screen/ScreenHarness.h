@@ -108,7 +108,8 @@ public:
     engine::Image keptPicture(const std::string& name);
 
     // The layout check (LayoutCheck.h) of the running scene, reported as `screenName`: the frame
-    // drawn as it is and once more without its labels.
+    // drawn as it is and once more without its labels. With $QUILL_LAYOUT_DEBUG_DIR set, both
+    // pictures are written there too (NAME.png, NAME.behind.png), for a look by eye.
     LayoutReport checkLayout(const std::string& screenName);
 
     // Every call the screens made into the platform shell.
