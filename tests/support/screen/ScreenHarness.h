@@ -10,6 +10,7 @@
 // `show` it, step, tap, look.
 #pragma once
 
+#include "LayoutCheck.h"
 #include "Platform/RecordingNativeInterface.h"
 #include "TestSupport.h"
 #include "engine/base/Geometry.h"
@@ -105,6 +106,11 @@ public:
     static void keepPicture(const engine::Image& picture, const std::string& name);
     // picture(), kept as NAME.png.
     engine::Image keptPicture(const std::string& name);
+
+    // The layout check (LayoutCheck.h) of the running scene, reported as `screenName`: the frame
+    // drawn as it is and once more without its labels. With $QUILL_LAYOUT_DEBUG_DIR set, both
+    // pictures are written there too (NAME.png, NAME.behind.png), for a look by eye.
+    LayoutReport checkLayout(const std::string& screenName);
 
     // Every call the screens made into the platform shell.
     EngineExt::RecordingNativeInterface& native() { return m_native; }
