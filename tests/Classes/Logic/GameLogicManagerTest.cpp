@@ -463,5 +463,45 @@ TEST_F(GameLogicManagerTest, WithoutAPlayerStateActionsRefuse)
     EXPECT_EQ(manager()->upgradeItem(101), 0);
 }
 
+TEST_F(GameLogicManagerTest, AtThirtyFramesASecondTheRulesAdvanceAsAtSixty)
+{
+    // Twenty seconds of play with taps, drawn at 60 and at 30 frames a second: the EXP, the gold,
+    // the time left and the save every ten seconds go by the time that passed, not by frames.
+    struct Played {
+        double exp = 0;
+        std::int64_t coin = 0;
+        double speed = 0;
+        bool savedAtTen = false;
+    };
+    auto play = [&](int framesPerSecond) {
+        GameLogicManager::resetForTesting();
+        std::filesystem::remove(m_writable.path() / "user-data.dat.bin");
+        startFreshGame();
+        user()->addEXP(500);
+        const float dt = 1.0f / static_cast<float>(framesPerSecond);
+        Played played;
+        for (int second = 0; second < 20; ++second) {
+            manager()->handleUserTap();
+            frames(framesPerSecond, dt);
+            if (second == 10) {
+                waitForPendingSaves();
+                played.savedAtTen = std::filesystem::exists(m_writable.path() / "user-data.dat.bin");
+            }
+        }
+        played.exp = user()->getEXP();
+        played.coin = user()->getCoin();
+        played.speed = user()->getCurrentIncreaseEXPSpeedWithItem();
+        return played;
+    };
+    const Played sixty = play(60);
+    const Played thirty = play(30);
+    EXPECT_GT(sixty.exp, 500);
+    EXPECT_NEAR(thirty.exp, sixty.exp, sixty.exp * 1e-6);
+    EXPECT_EQ(thirty.coin, sixty.coin);
+    EXPECT_NEAR(thirty.speed, sixty.speed, sixty.speed * 1e-6);
+    EXPECT_TRUE(sixty.savedAtTen);
+    EXPECT_TRUE(thirty.savedAtTen);
+}
+
 } // namespace
 } // namespace logictest
