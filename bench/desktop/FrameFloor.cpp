@@ -67,9 +67,11 @@ int main(int argc, char** argv)
     engine::Image picture(640, 960);
     for (int y = 0; y < picture.getHeight(); ++y) {
         for (int x = 0; x < picture.getWidth(); ++x) {
+            // Red grows to the right, green downwards (the benchmark checks the red).
             picture.setPixel(x, y,
-                             engine::Color4B(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
-                                             static_cast<std::uint8_t>(x ^ y), 255));
+                             engine::Color4B(static_cast<std::uint8_t>(x * 255 / 639),
+                                             static_cast<std::uint8_t>(y * 255 / 959),
+                                             static_cast<std::uint8_t>((x ^ y) & 255), 255));
         }
     }
     engine::RefPtr<engine::GLTexture> texture = engine::GLTexture::createWithImage(std::move(picture));

@@ -81,10 +81,13 @@ const ScreenCase kScreens[] = {
      }},
     {"question_box",
      [](quilltest::ScreenHarness& screen) {
-         showBattlefield(screen);
+         RootScene* root = showBattlefield(screen);
          engine::RefPtr<PopUpLayer> box = PopUpLayer::create(engine::Vec2(160, 240), engine::Size(208, 122),
                                                              "まほうつかい を\n\nてにいれる？", true);
-         screen.runningScene()->addChild(box, 100);
+         // Over everything of the root scene's layer, as the game's boxes are.
+         if (root) {
+             root->addChild(box, 100000);
+         }
          screen.stepSeconds(0.5f);
      }},
     {"demon_king_battle",

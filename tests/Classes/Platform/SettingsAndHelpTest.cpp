@@ -144,7 +144,7 @@ TEST_F(SettingsTest, EveryButtonAndChoiceLiesBetweenTheTabsAndTheHeadsUpDisplay)
                 ++checked;
             }
         }
-        EXPECT_EQ(checked, 7);
+        EXPECT_EQ(checked, 8);
     }
 }
 
