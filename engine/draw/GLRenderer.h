@@ -7,6 +7,11 @@
 // whole viewport. Clip rectangles become scissor boxes. Drawing into a render target
 // (`beginRenderTarget` … `endRenderTarget`) may happen inside or outside a frame.
 //
+// A dimming layer under a list or a box closes the frame's backdrop (Renderer::closeBackdrop): the
+// renderer copies the framebuffer there and, while the same is submitted before that point,
+// shows the copy instead; where quads of it moved or changed, it draws only the boxes of pixels
+// around them anew over the copy. The picture is the same either way, pixel for pixel.
+//
 // Needs a current GL context from the first `beginFrame` on; the GL objects are made then.
 // Flat colour (a null texture) draws from a white texel; a texture without pixels (a placeholder
 // made headless) draws as flat colour too.
@@ -202,7 +207,8 @@ private:
     // Viewport pixels per design point across (or up).
     float scaleOf(bool horizontal) const;
     bool copyIntoPicture(const PixelBox& box);
-    // Submits the picture over the whole viewport; draws it there at once, ahead of what is pending.
+    // The picture over the whole viewport: submitted after what is pending, or drawn at once,
+    // ahead of it.
     void showBackdrop();
     void drawPictureNow();
     Quad backdropQuad() const;
