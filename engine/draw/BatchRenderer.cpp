@@ -81,7 +81,8 @@ double clippedPolygonArea(const Vec2* corners, int count, float minX, float minY
     for (int i = 0; i < size; ++i) {
         const Vec2& a = polygon[i];
         const Vec2& b = polygon[(i + 1) % size];
-        twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+        twice += static_cast<double>(a.x) * static_cast<double>(b.y) -
+                 static_cast<double>(b.x) * static_cast<double>(a.y);
     }
     return std::abs(twice) / 2;
 }
