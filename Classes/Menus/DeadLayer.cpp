@@ -43,6 +43,8 @@ bool DeadLayer::init(engine::Vec2 centre, const engine::Size& size, const std::s
     if (!engine::LayerColor::init(kVeilColor)) {
         return false;
     }
+    // The veiled screen under the box is kept as a picture while it does not change.
+    setClosesBackdrop(true);
     engine::RefPtr<engine::Sprite> frame = engine::Sprite::createWithSpriteFrameName(kFrameName);
     if (!frame) {
         return false;

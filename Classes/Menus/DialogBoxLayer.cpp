@@ -21,6 +21,8 @@ bool DialogBoxLayer::initBox(engine::Vec2 centre, const engine::Size& fitSize)
     if (!engine::LayerColor::init(kVeilColor)) {
         return false;
     }
+    // The veiled screen under the box is kept as a picture while it does not change.
+    setClosesBackdrop(true);
     engine::RefPtr<engine::Scale9Sprite> frame = engine::Scale9Sprite::createWithSpriteFrameName(kFrameName);
     if (!frame) {
         return false;

@@ -80,6 +80,7 @@ bool GambleLayer::init(const std::string& text, const std::string& caveFrameName
     engine::RefPtr<engine::LayerColor> dim =
         engine::LayerColor::create(engine::Color4B(0, 0, 0, 0), visible.size.width, visible.size.height);
     dim->setPosition(visible.origin);
+    dim->setClosesBackdrop(true);
     addChild(dim, kDimTag, kDimTag);
     m_dim = dim.get();
 

@@ -354,6 +354,11 @@ bool ScreenHarness::isShown(const engine::Node* node)
     return true;
 }
 
+engine::GLRenderer* ScreenHarness::renderer()
+{
+    return glState().renderer.get();
+}
+
 bool ScreenHarness::makeGLCurrent()
 {
     return makeContext(m_options.pixelsWide, m_options.pixelsHigh);

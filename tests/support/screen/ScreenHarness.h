@@ -24,6 +24,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class GLRenderer;
+} // namespace engine
+
 namespace quilltest {
 
 struct ScreenOptions {
@@ -97,6 +101,8 @@ public:
     // Makes the GL context current (making it the first time), for screens that draw off screen
     // (captures, render textures) before the first picture. False when there is none.
     bool makeGLCurrent();
+    // The renderer `picture` draws with (null before the GL context is made).
+    static engine::GLRenderer* renderer();
     // The pixel under a design point (y up) of a picture of this harness's frame.
     engine::Color4B pixelAt(const engine::Image& picture, engine::Vec2 point) const;
     // Writes a picture as PNG; false (logged) on failure.
