@@ -42,7 +42,7 @@ const char* hostUsage()
 {
     return "usage: quillstone77 [--size WxH] [--assets DIR] [--data-dir DIR] [--frames N] "
            "[--screenshot FILE.png] [--script FILE] [--clock-speed X] [--clock-start SECONDS] [--seed N] "
-           "[--headless] [--store accept|cancel|ask] [--draw-every N] [--verbose] [--help]\n";
+           "[--headless] [--store accept|cancel|ask] [--draw-every N] [--layout] [--verbose] [--help]\n";
 }
 
 const char* hostHelp()
@@ -73,6 +73,10 @@ const char* hostHelp()
            "                       runs accept)\n"
            "  --draw-every N       a headless script run draws only every Nth frame and the frames\n"
            "                       it takes pictures of (the game still runs every frame); 1 by default\n"
+           "  --layout             a headless script run writes beside every screenshot FILE.png\n"
+           "                       FILE.layout.json (the labels, buttons and frames with the rectangles\n"
+           "                       they are drawn in) and FILE.behind.png (the same frame without its\n"
+           "                       labels), for the layout check\n"
            "  --verbose            also the log's debug lines (each call of the phone bridge)\n"
            "  --help               print this and exit\n"
            "\n"
@@ -140,6 +144,8 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& argu
                 error = "--draw-every wants a whole number from 1 to 1000, not \"" + text + "\"";
                 return std::nullopt;
             }
+        } else if (argument == "--layout") {
+            options.layout = true;
         } else if (argument == "--screenshot") {
             if (!value(options.screenshot)) {
                 return std::nullopt;
@@ -220,6 +226,10 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& argu
     }
     if (options.drawEvery != 1 && (options.script.empty() || !options.headless)) {
         error = "--draw-every is for headless script runs (--headless --script FILE)";
+        return std::nullopt;
+    }
+    if (options.layout && (options.script.empty() || !options.headless)) {
+        error = "--layout is for headless script runs (--headless --script FILE)";
         return std::nullopt;
     }
     if (options.store.empty()) {

@@ -57,6 +57,8 @@ struct HostOptions {
     std::string store;
     // Headless script runs: draw one frame in this many.
     long drawEvery = 1;
+    // Headless script runs: the layout beside every screenshot (see runScript).
+    bool layout = false;
 
     static constexpr long kDefaultHeadlessFrames = 60;
     // 14 November 2023, 22:13:20 UTC.

@@ -1,6 +1,7 @@
 #include "ScriptRunner.h"
 
 #include "Host.h"
+#include "Platform/ScreenLayout.h"
 #include "engine/base/Log.h"
 #include "engine/draw/GLRenderer.h"
 #include "engine/input/TouchInjector.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 
 namespace host {
 namespace {
@@ -54,8 +56,8 @@ std::string shown(const std::string& text)
 
 class Run {
 public:
-    Run(const Script& script, ScriptStage& stage, engine::Application& app)
-        : m_script(script), m_stage(stage), m_lifecycle(app)
+    Run(const Script& script, ScriptStage& stage, engine::Application& app, bool writeLayout)
+        : m_script(script), m_stage(stage), m_lifecycle(app), m_writeLayout(writeLayout)
     {
     }
 
@@ -162,6 +164,26 @@ private:
             fail("screenshot: cannot write " + path);
             return Step::Failed;
         }
+        return m_writeLayout ? writeLayout(picture, path) : Step::Done;
+    }
+
+    // FILE.layout.json and FILE.behind.png beside FILE.png.
+    Step writeLayout(const engine::Image& picture, const std::string& path)
+    {
+        const std::string stem = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0
+                                     ? path.substr(0, path.size() - 4)
+                                     : path;
+        const ScreenLayout layout = ScreenLayout::ofRunningScene(picture.getWidth(), picture.getHeight());
+        const std::vector<engine::Node*> labels = ScreenLayout::hideLabels();
+        const engine::Image behind = m_stage.picture();
+        ScreenLayout::showLabels(labels);
+        std::ofstream json(stem + ".layout.json", std::ios::binary | std::ios::trunc);
+        json << layout.toJson() << '\n';
+        json.close();
+        if (behind.isEmpty() || !json || !writeScreenshot(behind, stem + ".behind.png")) {
+            fail("screenshot: cannot write the layout beside " + path);
+            return Step::Failed;
+        }
         return Step::Done;
     }
 
@@ -196,6 +218,7 @@ private:
     // The phone takes every finger away with the app.
     engine::AppLifecycle m_lifecycle;
     const ScriptCommand* m_command = nullptr;
+    bool m_writeLayout = false;
 };
 
 class OffscreenStage : public ScriptStage {
@@ -254,9 +277,9 @@ private:
 
 } // namespace
 
-int runScript(const Script& script, ScriptStage& stage, engine::Application& app)
+int runScript(const Script& script, ScriptStage& stage, engine::Application& app, bool writeLayout)
 {
-    return Run(script, stage, app).run();
+    return Run(script, stage, app, writeLayout).run();
 }
 
 std::vector<std::string> visibleLabelTexts()
@@ -270,7 +293,7 @@ int runScriptOffscreen(const Script& script, engine::OffscreenContext& context, 
                        engine::Application& app, const volatile std::sig_atomic_t* stopRequested)
 {
     OffscreenStage stage(context, options.width, options.height, options.drawEvery, stopRequested);
-    return runScript(script, stage, app);
+    return runScript(script, stage, app, options.layout);
 }
 
 } // namespace host

@@ -34,8 +34,11 @@ public:
 // Answers the exit status: 0 when the script ran to its end or `quit`; 1 when an expect-text
 // failed, a picture could not be written or drawing failed ("FILE:LINE: message" on standard
 // error); 0 with a log line when the window was closed before the end. Every ending sends the
-// app to the background (once), which saves it.
-int runScript(const Script& script, ScriptStage& stage, engine::Application& app);
+// app to the background (once), which saves it. With `writeLayout`, every `screenshot FILE.png`
+// also writes FILE.layout.json (Platform/ScreenLayout.h: the labels, buttons and frames with the
+// rectangles they are drawn in) and FILE.behind.png (the same frame without its labels), which
+// the layout check reads.
+int runScript(const Script& script, ScriptStage& stage, engine::Application& app, bool writeLayout = false);
 
 // The texts of the labels shown now: every label in the running scene (both scenes of a
 // transition) that is visible with all its ancestors, in drawing-tree order.

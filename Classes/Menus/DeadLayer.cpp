@@ -43,6 +43,8 @@ bool DeadLayer::init(engine::Vec2 centre, const engine::Size& size, const std::s
     if (!engine::LayerColor::init(kVeilColor)) {
         return false;
     }
+    // The veiled screen under the box is kept as a picture while it does not change.
+    setClosesBackdrop(true);
     engine::RefPtr<engine::Sprite> frame = engine::Sprite::createWithSpriteFrameName(kFrameName);
     if (!frame) {
         return false;
@@ -56,14 +58,12 @@ bool DeadLayer::init(engine::Vec2 centre, const engine::Size& size, const std::s
     const float referenceWidth = (width * 345 / 401 - margin) / 2;
     const float referenceHeight = referenceWidth * 68 / 144;
 
-    // The advert button, centred under the box.
+    // The advert button, centred under the box (placed below once the box has its final size).
     engine::RefPtr<CustomButton> ad = CustomButton::create(kAdFrame, [this](engine::Ref*) { adCallback(); });
     if (!ad) {
         return false;
     }
     const engine::Rect frameBox = frame->getBoundingBox();
-    ad->setPosition(
-        engine::Vec2(frameBox.getMidX(), frameBox.getMinY() - kAdGap - ad->getContentSize().height / 2));
     ad->setTag(kAdButtonTag);
     engine::RefPtr<engine::Menu> adMenu = engine::Menu::createWithItems({ad});
     adMenu->setPosition(engine::Vec2(0, 0));
@@ -125,6 +125,11 @@ bool DeadLayer::init(engine::Vec2 centre, const engine::Size& size, const std::s
     if (frameBox.getMaxY() > limit && height > 0) {
         frame->setScale((limit - frameBox.getMinY()) / height);
     }
+    // Under the box as drawn: the shrunk box's lower edge has moved up towards its centre, and
+    // the button follows it, which keeps it clear of the battlefield's button row below.
+    const engine::Rect drawn = frame->getBoundingBox();
+    ad->setPosition(
+        engine::Vec2(drawn.getMidX(), drawn.getMinY() - kAdGap - ad->getContentSize().height / 2));
     return true;
 }
 

@@ -21,6 +21,8 @@ bool DialogBoxLayer::initBox(engine::Vec2 centre, const engine::Size& fitSize)
     if (!engine::LayerColor::init(kVeilColor)) {
         return false;
     }
+    // The veiled screen under the box is kept as a picture while it does not change.
+    setClosesBackdrop(true);
     engine::RefPtr<engine::Scale9Sprite> frame = engine::Scale9Sprite::createWithSpriteFrameName(kFrameName);
     if (!frame) {
         return false;
@@ -100,6 +102,32 @@ engine::RefPtr<engine::MenuItemSprite> DialogBoxLayer::makeButton(const std::str
         item->setScale(1 / m_frameScale.x);
     }
     return item;
+}
+
+void DialogBoxLayer::fitButtonRow(const std::vector<engine::RefPtr<engine::MenuItemSprite>>& row) const
+{
+    float widths = 0;
+    float tallest = 0;
+    for (const auto& item : row) {
+        if (item) {
+            widths += item->getContentSize().width * item->getScaleX();
+            tallest = std::max(tallest, item->getContentSize().height * item->getScaleY());
+        }
+    }
+    if (widths <= 0 || tallest <= 0) {
+        return;
+    }
+    const float gaps = static_cast<float>(row.size() + 1) * margin();
+    const float room = frameWidth() * 367 / 401 - gaps;
+    const float shrink = std::min({1.0f, std::max(room, 0.0f) / widths, referenceButtonHeight() / tallest});
+    if (shrink >= 1) {
+        return;
+    }
+    for (const auto& item : row) {
+        if (item) {
+            item->setScale(item->getScaleX() * shrink);
+        }
+    }
 }
 
 engine::Menu* DialogBoxLayer::addButtonMenu(const std::vector<engine::RefPtr<engine::MenuItem>>& items,

@@ -17,6 +17,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 class DialogBoxLayer : public engine::LayerColor {
 public:
@@ -58,6 +59,11 @@ protected:
     // A button of the frame `frameName` scaled back to its natural size inside the frame.
     engine::RefPtr<engine::MenuItemSprite> makeButton(const std::string& frameName,
                                                       engine::MenuItem::Callback callback) const;
+    // Shrinks the buttons of one row where the frame is too small for their natural size: each at
+    // most the reference button's height, and side by side at least the margin g apart and from
+    // both ends of the row (W × 367 / 401). Never enlarges them. A narrow box thus keeps its yes
+    // and no apart and off its border.
+    void fitButtonRow(const std::vector<engine::RefPtr<engine::MenuItemSprite>>& row) const;
     // The frame's menu holding `items`, centred at (W / 2, g + reference button height / 2),
     // `gap` points apart, taking touches before the box.
     engine::Menu* addButtonMenu(const std::vector<engine::RefPtr<engine::MenuItem>>& items, float gap);

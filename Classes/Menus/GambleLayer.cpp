@@ -6,6 +6,7 @@
 #include "Platform/CommonFunction.h"
 #include "Platform/CustomButton.h"
 #include "Platform/GameTypeHelper.h"
+#include "Platform/GlobalParam.h"
 #include "Platform/NumberFormatter.h"
 #include "Platform/VisibleRect.h"
 #include "Scenes/PlayerSprite.h"
@@ -13,6 +14,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -47,6 +49,19 @@ constexpr float kHeroDrop = 10;
 
 } // namespace
 
+engine::Vec2 GambleLayer::frameCentre()
+{
+    // The box is as tall as most of the window: at the window's centre its top covers the
+    // heads-up display's EXP per second, the very figure the cave's reward is weighed against.
+    // It stands instead in the middle of the room between the tab bar and the heads-up display,
+    // never higher than the centre.
+    const engine::Vec2 centre = VisibleRect::center();
+    const float ad = CommonFunction::getAdHeight();
+    const float floor = VisibleRect::bottom().y + ad + GlobalParam::sharedInstance()->getTabHeight();
+    const float ceiling = VisibleRect::top().y - ad - GlobalParam::sharedInstance()->getHUDHeight();
+    return engine::Vec2(centre.x, std::min(centre.y, (floor + ceiling) / 2));
+}
+
 engine::RefPtr<GambleLayer> GambleLayer::create(const std::string& text, const std::string& caveFrameName)
 {
     engine::RefPtr<GambleLayer> made = engine::makeRef<GambleLayer>();
@@ -65,6 +80,7 @@ bool GambleLayer::init(const std::string& text, const std::string& caveFrameName
     engine::RefPtr<engine::LayerColor> dim =
         engine::LayerColor::create(engine::Color4B(0, 0, 0, 0), visible.size.width, visible.size.height);
     dim->setPosition(visible.origin);
+    dim->setClosesBackdrop(true);
     addChild(dim, kDimTag, kDimTag);
     m_dim = dim.get();
 
@@ -76,7 +92,7 @@ bool GambleLayer::init(const std::string& text, const std::string& caveFrameName
     if (!frame) {
         return false;
     }
-    frame->setPosition(VisibleRect::center());
+    frame->setPosition(frameCentre());
     container->addChild(frame, kFrameTag, kFrameTag);
     m_frame = frame.get();
     const engine::Rect frameBox = frame->getBoundingBox();
@@ -202,7 +218,9 @@ void GambleLayer::showWaitingDots()
     const engine::Rect visible = VisibleRect::getVisibleRect();
     engine::RefPtr<engine::LabelTTF> dots = engine::LabelTTF::create(kFirstDot, kFontName, kDotsFontSize);
     dots->setHorizontalAlignment(engine::TextHAlignment::Left);
-    dots->setPosition(engine::Vec2(visible.getMidX(), visible.getMidY() - visible.size.height / 6));
+    // Under the cave picture, at the same place in the box wherever the box stands.
+    dots->setPosition(
+        engine::Vec2(m_frame->getPositionX(), m_frame->getPositionY() - visible.size.height / 6));
     m_container->removeChildByTag(kDotsTag);
     m_container->addChild(dots, kDotsTag, kDotsTag);
     dots->runAction(engine::Sequence::create(

@@ -51,6 +51,8 @@ public:
     // The chance of success (0 to 1) as the question shows it: the percentage with one decimal,
     // or whole when it has none ("45", "45.3"; 45.97 % rounds up to "46.0").
     static std::string chanceText(float chance);
+    // Where the box's frame stands: centred across the window, clear of the heads-up display.
+    static engine::Vec2 frameCentre();
 
     // Opens the dialog with the chance and reward of the player's trial level.
     virtual void show();

@@ -90,6 +90,8 @@ bool ListTableView::initList(const ListTableViewStyle& style)
     engine::RefPtr<engine::LayerColor> dim =
         engine::LayerColor::create(engine::Color4B(0, 0, 0, kDimOpacity), window.width, window.height);
     dim->setVisible(false);
+    // What lies under the dim stays as it was while the list is read: its picture is kept.
+    dim->setClosesBackdrop(true);
     addChild(dim, kDimTag, kDimTag);
     m_dim = dim.get();
 

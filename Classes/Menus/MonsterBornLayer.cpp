@@ -131,7 +131,9 @@ bool MonsterBornLayer::init()
     addChild(plate, kPlateTag, kPlateTag);
 
     engine::RefPtr<engine::Sprite> logo = frameOrEmpty(kLogoFrame);
-    logo->setPosition(engine::Vec2(m_centre.x - logo->getBoundingBox().size.width, m_stageHeight));
+    // On the plate's upper edge rather than across its middle, where the new monster's face is.
+    logo->setPosition(engine::Vec2(m_centre.x - logo->getBoundingBox().size.width,
+                                   m_stageHeight + plate->getBoundingBox().size.height / 2));
     logo->setVisible(false);
     addChild(logo, kLogoTag, kLogoTag);
 

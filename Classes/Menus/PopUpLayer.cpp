@@ -44,6 +44,8 @@ bool PopUpLayer::init(engine::Vec2 centre, const engine::Size& size, const std::
     }
     // The no button, or a message box's only one: what Escape presses.
     no->setClosesScreen(true);
+    fitButtonRow(twoButtons ? std::vector<engine::RefPtr<engine::MenuItemSprite>>{yes, no}
+                            : std::vector<engine::RefPtr<engine::MenuItemSprite>>{no});
     const float gap = (width * 367 / 401 - scaledWidth(no) - scaledWidth(yes)) / 3;
     if (twoButtons) {
         addButtonMenu({yes, no}, gap);

@@ -3,6 +3,7 @@
 #include "Logic/GameLogicManager.h"
 #include "Logic/UserDataModel.h"
 #include "Menus/TapNoticeLayer.h"
+#include "Platform/SettingLayer.h"
 #include "Platform/VisibleRect.h"
 #include "Scenes/BattleScene.h"
 #include "Scenes/BeginGameScene.h"
@@ -41,6 +42,8 @@ bool GameApplication::applicationDidFinishLaunching()
     engine::Director* director = engine::Director::getInstance();
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
+    // The player may have chosen fewer frames in the settings (60 unless so).
+    SettingLayer::applyFrameRate(PrivateUserDefault::getFrameRate());
     fitDesignToFrame();
     engine::FileUtils::getInstance()->setSearchPaths({"iphonehd", "animation_data"});
     engine::SimpleAudioEngine* audio = engine::SimpleAudioEngine::getInstance();

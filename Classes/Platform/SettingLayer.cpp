@@ -169,21 +169,25 @@ bool SettingLayer::init()
 
 bool SettingLayer::initChoices(float columnWidth, float scale, float columnBottom)
 {
-    const engine::Size size((columnWidth - kPadding * scale) / 2 / scale, kChoiceHeight);
+    constexpr int kChoices = 3;
+    const engine::Size size((columnWidth - (kChoices - 1) * kPadding * scale) / kChoices / scale,
+                            kChoiceHeight);
     engine::RefPtr<engine::MenuItemSprite> numbers =
         choiceButton(size, numberStyleText(NumberFormatter::getStyle()), m_numberStyleLabels,
                      [this](engine::Ref*) { onClickNumberStyle(); });
     engine::RefPtr<engine::MenuItemSprite> welcome =
         choiceButton(size, PrivateUserDefault::getWelcomeBack() ? kWelcomeOnText : kWelcomeOffText,
                      m_welcomeBackLabels, [this](engine::Ref*) { onClickWelcomeBack(); });
-    if (!numbers || !welcome) {
+    engine::RefPtr<engine::MenuItemSprite> frameRate = makeFrameRateChoice(size);
+    if (!numbers || !welcome || !frameRate) {
         return false;
     }
     m_numberStyleLabel = m_numberStyleLabels.front();
     m_welcomeBackLabel = m_welcomeBackLabels.front();
     numbers->setScale(scale);
     welcome->setScale(scale);
-    engine::RefPtr<engine::Menu> choices = engine::Menu::createWithItems({numbers, welcome});
+    frameRate->setScale(scale);
+    engine::RefPtr<engine::Menu> choices = engine::Menu::createWithItems({numbers, welcome, frameRate});
     choices->alignItemsHorizontallyWithPadding(kPadding * scale);
     choices->setPosition(engine::Vec2(m_centre.x, columnBottom - (kPadding + kChoiceHeight / 2) * scale));
     addChild(choices, kChoicesTag, kChoicesTag);
@@ -210,6 +214,31 @@ void SettingLayer::onClickWelcomeBack()
     const bool on = !PrivateUserDefault::getWelcomeBack();
     PrivateUserDefault::setWelcomeBack(on);
     setLabels(m_welcomeBackLabels, on ? kWelcomeOnText : kWelcomeOffText);
+}
+
+engine::RefPtr<engine::MenuItemSprite> SettingLayer::makeFrameRateChoice(const engine::Size& size)
+{
+    return choiceButton(size, frameRateText(PrivateUserDefault::getFrameRate()), m_frameRateLabels,
+                        [this](engine::Ref*) { onClickFrameRate(); });
+}
+
+std::string SettingLayer::frameRateText(int framesPerSecond)
+{
+    return "FPS　" + std::to_string(framesPerSecond);
+}
+
+void SettingLayer::applyFrameRate(int framesPerSecond)
+{
+    engine::Director::getInstance()->setAnimationInterval(1.0 / (framesPerSecond == 30 ? 30 : 60));
+}
+
+void SettingLayer::onClickFrameRate()
+{
+    CommonFunction::myEffectPlayWithFile(kButtonSound);
+    const int next = PrivateUserDefault::getFrameRate() == 60 ? 30 : 60;
+    PrivateUserDefault::setFrameRate(next);
+    applyFrameRate(next);
+    setLabels(m_frameRateLabels, frameRateText(next));
 }
 
 void SettingLayer::active()

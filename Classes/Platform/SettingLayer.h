@@ -1,6 +1,7 @@
 // The settings tab: a column of five buttons (help, sound on and off, the world ranking, the
-// maker's other apps, and the reset of all data with its question), and under it a row of two
-// text buttons: the style of big numbers and the welcome-back summary on and off. Built once by
+// maker's other apps, and the reset of all data with its question), and under it a row of three
+// text buttons: the style of big numbers, the welcome-back summary on and off, and the frames
+// drawn per second (60 or 30). Built once by
 // the root scene, then shown and hidden with its tab. Children by tag (= z-order): the background
 // (0), the button menu (2), the row of choices (3) and the reset question while it is open (5).
 #pragma once
@@ -30,6 +31,11 @@ public:
     static constexpr const char* kIOSAppsPath = "/appinfo/appinfo_ending.html";
     static constexpr const char* kWelcomeOnText = "おかえり　ON";
     static constexpr const char* kWelcomeOffText = "おかえり　OFF";
+    // "FPS　60" or "FPS　30".
+    static std::string frameRateText(int framesPerSecond);
+    // Draws `framesPerSecond` (60 or 30) frames a second from now on. The rules and the
+    // animations go by the time that passed, so only how often the screen is drawn changes.
+    static void applyFrameRate(int framesPerSecond);
     // "すうじ　" and a sample number in the style.
     static std::string numberStyleText(NumberStyle style);
 
@@ -48,6 +54,8 @@ public:
     // The next number style; the HUD shows it at its next update, the lists when they open.
     void onClickNumberStyle();
     void onClickWelcomeBack();
+    // 60 ↔ 30 frames a second, saved with the other settings.
+    void onClickFrameRate();
 
     // OK on the reset question resets the game and tells the story again.
     bool popUpShouldRemoveByClickOK(PopUpLayer* box) override;
@@ -58,10 +66,16 @@ public:
     engine::Menu* getChoicesMenu() const { return m_choices; }
     engine::LabelTTF* getNumberStyleLabel() const { return m_numberStyleLabel; }
     engine::LabelTTF* getWelcomeBackLabel() const { return m_welcomeBackLabel; }
+    engine::LabelTTF* getFrameRateLabel() const
+    {
+        return m_frameRateLabels.empty() ? nullptr : m_frameRateLabels.front();
+    }
 
 private:
     // The row of choices under the column, as wide as the column and scaled with it.
     bool initChoices(float columnWidth, float scale, float columnBottom);
+    // The frame-rate button of that row.
+    engine::RefPtr<engine::MenuItemSprite> makeFrameRateChoice(const engine::Size& size);
 
     engine::Menu* m_menu = nullptr;
     engine::MenuItemToggle* m_sound = nullptr;
@@ -71,6 +85,7 @@ private:
     // Each text button's labels: its normal and its pressed picture.
     std::vector<engine::LabelTTF*> m_numberStyleLabels;
     std::vector<engine::LabelTTF*> m_welcomeBackLabels;
+    std::vector<engine::LabelTTF*> m_frameRateLabels;
     engine::Vec2 m_centre;
     engine::Size m_visibleSize;
 };

@@ -68,6 +68,8 @@ constexpr float kFallTolerance = 1e-4f;
 constexpr int kDrainActionTag = 0x4452;
 constexpr float kStartTextFontSize = 15;
 constexpr float kClosingTextFontSize = 14;
+// Points between the frame's outer edge and the closing texts: clear of its drawn border.
+constexpr float kClosingTextInset = 12;
 constexpr float kNextTextDelay = 1.5f;
 
 const char* const kRandomEffectKey = "randomEffect";
@@ -518,6 +520,9 @@ void BattleScene::bossAfterDie()
         showTextCongratulation([boss] { boss->transformEgg(); });
         return;
     }
+    // The last fight is over and no egg follows: the empty gauge has nothing more to show.
+    removeChildByTag(kGaugeBarTag);
+    removeChildByTag(kGaugeFrameTag);
     showTextCongratulation([this] { showAnnouncement(); });
     if (player->getKilledBossLevel() >= 2) {
         EngineExt::NativeInterface::reportScoreAndroid(
@@ -641,15 +646,15 @@ void BattleScene::showAnnouncement()
     removeChildByTag(kTextFrameTag);
     addChild(frame, kTextFrameTag, kTextFrameTag);
     const engine::Size frameSize = frame->getContentSize();
-    engine::RefPtr<CommandText> text =
-        CommandText::create(kClosingTexts[0], kFontName, kClosingTextFontSize,
-                            engine::Size(frameSize.width - 10, frameSize.height - 10),
-                            engine::TextHAlignment::Left, engine::TextVAlignment::Top);
+    engine::RefPtr<CommandText> text = CommandText::create(
+        kClosingTexts[0], kFontName, kClosingTextFontSize,
+        engine::Size(frameSize.width - 2 * kClosingTextInset, frameSize.height - 2 * kClosingTextInset),
+        engine::TextHAlignment::Left, engine::TextVAlignment::Top);
     if (!text) {
         return;
     }
     text->setAnchorPoint(engine::Vec2(0, 1));
-    text->setPosition(engine::Vec2(5, frameSize.height - 5));
+    text->setPosition(engine::Vec2(kClosingTextInset, frameSize.height - kClosingTextInset));
     text->setDelegate(this);
     frame->addChild(text, kTextTag, kTextTag);
     text->startRunAfterDelay(1, INT_MAX);

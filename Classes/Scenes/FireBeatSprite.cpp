@@ -2,6 +2,7 @@
 
 #include "Platform/CommonFunction.h"
 #include "engine/actions/Actions.h"
+#include "engine/scene/Renderer.h"
 
 engine::RefPtr<FireBeatSprite> FireBeatSprite::create()
 {
@@ -40,4 +41,23 @@ void FireBeatSprite::up()
 void FireBeatSprite::down()
 {
     m_state = 2;
+}
+
+void FireBeatSprite::setDrawFloor(float y)
+{
+    m_hasFloor = true;
+    m_drawFloor = y;
+}
+
+void FireBeatSprite::visit(engine::Renderer& renderer, const engine::AffineTransform& parentToWorld)
+{
+    if (!m_hasFloor || !isVisible()) {
+        engine::Sprite::visit(renderer, parentToWorld);
+        return;
+    }
+    // Everything above the floor, however wide or high the flames reach.
+    constexpr float kReach = 1e6f;
+    renderer.pushClip(parentToWorld.applyToRect(engine::Rect(-kReach, m_drawFloor, 2 * kReach, kReach)));
+    engine::Sprite::visit(renderer, parentToWorld);
+    renderer.popClip();
 }

@@ -22,8 +22,15 @@ public:
     bool isUp() const { return m_state == 1; }
     bool isDown() const { return m_state == 2; }
 
+    // The gauge draws nothing below this height (in its parent's points): the strip under the tab bar is
+    // where the phone lays its banner, and the resting flames would otherwise show there.
+    void setDrawFloor(float y);
+    void visit(engine::Renderer& renderer, const engine::AffineTransform& parentToWorld) override;
+
 private:
     // 0 idle, 1 rising, 2 sinking.
     int m_state = 0;
     float m_speed = 0;
+    bool m_hasFloor = false;
+    float m_drawFloor = 0;
 };

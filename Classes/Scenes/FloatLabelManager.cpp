@@ -10,6 +10,10 @@
 namespace {
 
 const char* const kFontName = "ttf_fonts/MisakiGothic_Outline.ttf";
+// A white rim round the black digits: the numbers fly over grass, sand, the cave and the gold
+// mine alike, and black alone is lost on the darker ones.
+const engine::Color4B kRimColor(255, 255, 255, 255);
+constexpr float kRimWidth = 1;
 
 } // namespace
 
@@ -42,6 +46,7 @@ engine::RefPtr<engine::LabelTTF> FloatLabelManager::makeLabel(int number)
 {
     engine::RefPtr<engine::LabelTTF> label = engine::LabelTTF::create("", kFontName, kDefaultFontSize);
     label->setColor(engine::Color3B(0, 0, 0));
+    label->enableOutline(kRimColor, kRimWidth);
     label->setVisible(false);
     label->setUserObject(engine::Integer::create(number));
     m_host->addChild(label, kZOrder);

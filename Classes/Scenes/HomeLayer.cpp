@@ -49,6 +49,12 @@ const char* const kDeadTextByItem =
     "ふっかつできます。\nいますぐ　ふっかつする?";
 const char* const kNoGoldText = "ゴールドが　たりない。\nゴールドを　こうにゅうしますか？";
 
+const char* const kShopButtonFrame = "main_btn_shop.png";
+// Points between the top of the button row and the lowest drawn point of a party member.
+constexpr float kRowClearance = 2;
+// A floating number starts no lower than this above the button row: half its text's height and
+// the same clearance, so that it never lands on a button.
+constexpr float kFloatClearance = FloatLabelManager::kDefaultFontSize / 2.0f + kRowClearance;
 const char* const kAttackSound = "SE_Attack.mp3";
 const char* const kButtonSound = "SE_Button.mp3";
 const char* const kEncountSound = "SE_Encount.mp3";
@@ -145,6 +151,7 @@ void HomeLayer::initBackground()
         fire->setPosition(VisibleRect::center().x,
                           VisibleRect::bottom().y - fire->getBoundingBox().size.height / 5);
         fire->fire();
+        fire->setDrawFloor(VisibleRect::bottom().y + CommonFunction::getAdHeight());
         addChild(fire, kFireBeatTag, kFireBeatTag);
         m_fireBeat = fire.get();
     }
@@ -160,6 +167,7 @@ void HomeLayer::initParty()
         const float down = static_cast<float>(-M_PI / 2);
         player->setPosition(m_partyCentre.x + m_partyRadius * std::cos(down),
                             m_partyCentre.y + m_partyRadius * std::sin(down));
+        liftAboveButtonRow(player.get());
         addChild(player, kPlayerTag, kPlayerTag);
         m_player = player.get();
     }
@@ -218,11 +226,43 @@ void HomeLayer::createNewFellow(UserSoldierModel* soldier, int position)
     } else if (box.getMaxX() > m_fieldSize.width) {
         fellow->setPosition(m_fieldSize.width - 10 - box.size.width / 2, fellow->getPosition().y + 20);
     }
+    liftAboveButtonRow(fellow.get());
     const float hop = angle < -90 ? 180 + angle : 90 - angle;
     fellow->attack(engine::Float::create(hop).get());
     addChild(fellow, 9 - position, kFellowTag);
     m_fellows[soldier->getID()] = fellow.get();
     m_fellowAngles[soldier->getID()] = hop;
+}
+
+float HomeLayer::lowestDrawnY(const engine::Node* node)
+{
+    const engine::Size size = node->getContentSize();
+    engine::Rect drawn(0, 0, size.width, size.height);
+    for (const auto& child : node->getChildren()) {
+        if (child->isVisible()) {
+            drawn = drawn.unionWithRect(child->getBoundingBox());
+        }
+    }
+    return node->getNodeToParentTransform().applyToRect(drawn).getMinY();
+}
+
+float HomeLayer::getButtonRowTop() const
+{
+    // The row's foot stands 10 points above the tab bar; the shop button sets its height.
+    engine::SpriteFrame* shop =
+        engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(kShopButtonFrame);
+    return m_tapFloor + 10 + (shop ? shop->getOriginalSize().height : 0);
+}
+
+void HomeLayer::liftAboveButtonRow(engine::Node* member) const
+{
+    // The arc's lowest places (the hero straight below the centre, the first fellow either side)
+    // reach into the button row on a 320 x 480 window: lifted just clear of it, the hero's feet
+    // and the fellows' levels stay in sight.
+    const float clearance = getButtonRowTop() + kRowClearance - lowestDrawnY(member);
+    if (clearance > 0) {
+        member->setPositionY(member->getPositionY() + clearance);
+    }
 }
 
 float HomeLayer::getFellowAngle(int soldierID) const
@@ -428,12 +468,16 @@ void HomeLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches)
             // Whole-number halves and quarters, as the spread is counted in whole points.
             const std::uint32_t half = spread / 2;
             const std::uint32_t quarter = spread / 4;
-            const std::uint32_t lift = (r2 % spread) / 2;
+            const std::uint32_t rise = (r2 % spread) / 2;
             const float x =
                 m_player->getPosition().x + static_cast<float>(r1 % spread) - static_cast<float>(half);
-            const float y = m_player->getBoundingBox().getMinY() - 10 + static_cast<float>(lift) -
+            const float y = m_player->getBoundingBox().getMinY() - 10 + static_cast<float>(rise) -
                             static_cast<float>(quarter);
-            m_floatLabels->start(text, engine::Vec2(x, y));
+            // The spread may reach below the hero's feet, onto the button row: the whole spread
+            // then starts higher, by as much as its lowest start would sink into the row.
+            const float lowest = m_player->getBoundingBox().getMinY() - 10 - static_cast<float>(quarter);
+            const float lift = std::max(0.0f, getButtonRowTop() + kFloatClearance - lowest);
+            m_floatLabels->start(text, engine::Vec2(x, y + lift));
         }
         for (std::size_t k = 1; k < 8 && k < m_enemyOrder.size(); ++k) {
             std::swap(m_enemyOrder[k],
@@ -474,8 +518,7 @@ void HomeLayer::initButtons()
         }
         return button;
     };
-    engine::RefPtr<CustomButton> shop =
-        make("main_btn_shop.png", &HomeLayer::fellowCallback, kFellowButtonTag);
+    engine::RefPtr<CustomButton> shop = make(kShopButtonFrame, &HomeLayer::fellowCallback, kFellowButtonTag);
     engine::RefPtr<CustomButton> editing =
         make("main_btn_editing.png", &HomeLayer::formationCallback, kFormationButtonTag);
     engine::RefPtr<CustomButton> devil = make("main_btn_devil.png", &HomeLayer::bossCallback, kBossButtonTag);

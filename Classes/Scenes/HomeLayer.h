@@ -108,6 +108,12 @@ public:
     float getTapFloor() const { return m_tapFloor; }
     engine::Vec2 getPartyCentre() const { return m_partyCentre; }
     float getPartyRadius() const { return m_partyRadius; }
+    // The top of the button row (the shop button's top edge), in the layer's points: nothing of
+    // the party and no floating number starts below it.
+    float getButtonRowTop() const;
+    // The lowest point a node draws at (its own box and its children's, such as a fellow's level
+    // under its feet), in its parent's points.
+    static float lowestDrawnY(const engine::Node* node);
 
     // Game logic events.
     void gameLogicDidChangePartyInfo() override;
@@ -155,6 +161,9 @@ private:
     void initItemIcon();
     void createNewFellow(UserSoldierModel* soldier, int position);
     void placeParty();
+    // Lifts a party member whose lowest drawn point lies under the top of the button row until it
+    // clears the row; one standing higher is left where the arc puts it.
+    void liftAboveButtonRow(engine::Node* member) const;
     // Hides, stops and pools every enemy on the field.
     void clearEnemies();
     void showDeadDialog(const std::string& text, engine::Size size);

@@ -161,6 +161,8 @@ void MoneyLayer::initObject()
     m_positions = PositionManager::create(
         engine::Vec2(visible.getMinX(), tabHeight + adHeight + payHeight), backgroundWidth,
         visible.getMaxY() - params->getHUDHeight() - adHeight - tabHeight - payHeight - 10, kFieldCells);
+    fitCoinGrid(engine::Vec2(visible.getMinX(), tabHeight + adHeight + payHeight), backgroundWidth,
+                visible.getMaxY() - params->getHUDHeight() - adHeight - tabHeight - payHeight - 10);
 
     fillFromPlayerState();
 
@@ -175,6 +177,62 @@ void MoneyLayer::initObject()
     addChild(m_collector, kCollectorZOrder, kCollectorTag);
     m_collector->randomMove();
     m_collector->setDelegate(this);
+}
+
+engine::Rect MoneyLayer::getCoinArea() const
+{
+    // Between the button row and the pay button, across the visible width (all with the clearance).
+    const engine::Rect visible = VisibleRect::getVisibleRect();
+    const float bottom = m_itemButton->getBoundingBox().getMaxY() + kCoinClearance;
+    const float top = m_payButton->getBoundingBox().getMinY() - kCoinClearance;
+    return engine::Rect(visible.getMinX() + kCoinClearance, bottom, visible.size.width - 2 * kCoinClearance,
+                        std::max(top - bottom, 0.0f));
+}
+
+void MoneyLayer::fitCoinGrid(engine::Vec2 origin, float width, float height)
+{
+    // The grid as measured from the field reaches past the window's left edge and down behind
+    // the button row, where a coin can be neither seen whole nor tapped. The cells are spread in
+    // proportion to the area the grid is given, so the area is scaled and moved until the cells,
+    // and a coin's half size round them, lie in the room between the buttons. The cells' whole
+    // steps round a little differently at another size, hence a second look.
+    if (m_pool.empty() || !m_positions) {
+        return;
+    }
+    const engine::Size coin = m_pool.front()->getBoundingBox().size;
+    const engine::Rect room = getCoinArea();
+    const engine::Rect wanted(room.getMinX() + coin.width / 2, room.getMinY() + coin.height / 2,
+                              room.size.width - coin.width, room.size.height - coin.height);
+    if (wanted.size.width <= 0 || wanted.size.height <= 0) {
+        return;
+    }
+    // The least move that brings [low, high] inside [wantedLow, wantedHigh] (no wider than it).
+    auto nudge = [](float low, float high, float wantedLow, float wantedHigh) {
+        if (low < wantedLow) {
+            return wantedLow - low;
+        }
+        return high > wantedHigh ? wantedHigh - high : 0.0f;
+    };
+    for (int pass = 0; pass < kCoinGridPasses; ++pass) {
+        const engine::Rect bounds = m_positions->getPlacementBounds();
+        if (bounds.size.width <= 0 || bounds.size.height <= 0) {
+            return;
+        }
+        if (bounds.getMinX() >= wanted.getMinX() && bounds.getMaxX() <= wanted.getMaxX() &&
+            bounds.getMinY() >= wanted.getMinY() && bounds.getMaxY() <= wanted.getMaxY()) {
+            return;
+        }
+        const float sx = std::min(1.0f, wanted.size.width / bounds.size.width);
+        const float sy = std::min(1.0f, wanted.size.height / bounds.size.height);
+        // Each bound lies a fixed share of the area's size from the origin.
+        const float left = origin.x + (bounds.getMinX() - origin.x) * sx;
+        const float low = origin.y + (bounds.getMinY() - origin.y) * sy;
+        origin += engine::Vec2(nudge(left, left + bounds.size.width * sx, wanted.getMinX(), wanted.getMaxX()),
+                               nudge(low, low + bounds.size.height * sy, wanted.getMinY(), wanted.getMaxY()));
+        width *= sx;
+        height *= sy;
+        m_positions = PositionManager::create(origin, width, height, kFieldCells);
+    }
 }
 
 void MoneyLayer::fillFromPlayerState()

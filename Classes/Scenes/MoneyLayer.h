@@ -42,6 +42,10 @@ public:
     // How often a coin covering the item button is moved to another cell before it is left
     // where it is (still shown and collectable).
     static constexpr int kMaxReplaceTries = 40;
+    // Points kept between a coin and the buttons above and below the field, and the window's sides.
+    static constexpr float kCoinClearance = 2;
+    // Looks at the coins' grid when fitting it between the buttons (the first usually suffices).
+    static constexpr int kCoinGridPasses = 3;
     // At this many seconds of game time left, or fewer, the gold shop button goes.
     static constexpr std::int64_t kPayButtonHideSeconds = 59;
 
@@ -92,6 +96,9 @@ public:
     std::size_t getPoolCount() const { return m_pool.size(); }
     CollectorSprite* getCollector() const { return m_collector.get(); }
     PositionManager* getPositionManager() const { return m_positions.get(); }
+    // Where coins lie whole: across the visible width, between the button row and the pay button
+    // (with the clearance). Valid once the buttons are made.
+    engine::Rect getCoinArea() const;
     engine::MenuItem* getPayButton() const { return m_payButton; }
     engine::MenuItem* getItemButton() const { return m_itemButton; }
     float getTapFloor() const { return m_tapFloor; }
@@ -99,6 +106,9 @@ public:
     CoinSprite* getTargetCoin() const { return m_target.get(); }
 
 private:
+    // Re-makes the coins' grid, first laid out over `width` × `height` from `origin`, so that every
+    // coin it places lies inside getCoinArea().
+    void fitCoinGrid(engine::Vec2 origin, float width, float height);
     // Hides a shown coin (fading when `fade`), puts it back into the pool, frees its cell.
     void returnToPool(const engine::RefPtr<CoinSprite>& coin, bool fade);
     void hidePayButtonIfLate(std::int64_t secondsLeft);

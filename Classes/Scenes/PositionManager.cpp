@@ -145,3 +145,29 @@ int PositionManager::indexOfObject(engine::Node* sprite) const
     }
     return -1;
 }
+
+engine::Rect PositionManager::getPlacementBounds() const
+{
+    bool any = false;
+    float minX = 0;
+    float minY = 0;
+    float maxX = 0;
+    float maxY = 0;
+    for (const GridIndex& cell : m_grid) {
+        if (isCornerCell(cell)) {
+            continue;
+        }
+        minX = any ? std::min(minX, cell.position.x) : cell.position.x;
+        minY = any ? std::min(minY, cell.position.y) : cell.position.y;
+        maxX = any ? std::max(maxX, cell.position.x) : cell.position.x;
+        maxY = any ? std::max(maxY, cell.position.y) : cell.position.y;
+        any = true;
+    }
+    if (!any) {
+        return engine::Rect();
+    }
+    // The jitter of addObject: up to a thirtieth of the area's width and height either way.
+    const float dx = m_width / 30;
+    const float dy = m_height / 30;
+    return engine::Rect(minX - dx, minY - dy, maxX - minX + 2 * dx, maxY - minY + 2 * dy);
+}

@@ -48,6 +48,9 @@ public:
     void removeObject(engine::Node* sprite);
     // The grid-list position of the sprite's cell, or -1 when it holds none.
     int indexOfObject(engine::Node* sprite) const;
+    // The rectangle holding every position addObject can hand out: the usable cells' points
+    // with the jitter either way. Empty before init.
+    engine::Rect getPlacementBounds() const;
 
     engine::Array* getObjects() const { return m_objects.get(); }
     void setObjects(const engine::RefPtr<engine::Array>& objects) { m_objects = objects; }

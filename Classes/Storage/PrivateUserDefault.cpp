@@ -1,6 +1,7 @@
 #include "Storage/PrivateUserDefault.h"
 
 #include "Platform/GameTypeHelper.h"
+#include "engine/base/Log.h"
 #include "engine/files/UserDefault.h"
 
 #include <algorithm>
@@ -117,6 +118,20 @@ bool PrivateUserDefault::getWelcomeBack()
 void PrivateUserDefault::setWelcomeBack(bool on)
 {
     setValue(getKeyName("WelcomeBack"), on);
+}
+
+int PrivateUserDefault::getFrameRate()
+{
+    const int framesPerSecond = getValue(getKeyName("FrameRate"), 60);
+    if (framesPerSecond != 60 && framesPerSecond != 30) {
+        engine::logWarning("settings: frame rate %d is not one of 60 and 30; drawing 60", framesPerSecond);
+        return 60;
+    }
+    return framesPerSecond;
+}
+void PrivateUserDefault::setFrameRate(int framesPerSecond)
+{
+    setValue(getKeyName("FrameRate"), framesPerSecond == 30 ? 30 : 60);
 }
 
 SceneIndex PrivateUserDefault::getLastSceneIndex()

@@ -79,6 +79,9 @@ public:
     // "WelcomeBack": the summary of the time away shown on return, default on.
     static bool getWelcomeBack();
     static void setWelcomeBack(bool on);
+    // "FrameRate": frames drawn per second, 60 (the default) or 30; anything else reads as 60.
+    static int getFrameRate();
+    static void setFrameRate(int framesPerSecond);
 
     // Kept for the settings of earlier versions; nothing in the game reads them today.
     static int getCoinCount();

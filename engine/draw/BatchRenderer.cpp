@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -37,6 +38,53 @@ Rect normalized(const Rect& r)
         result.size.height = -result.size.height;
     }
     return result;
+}
+
+// The area of a convex polygon cut to an axis-aligned box (Sutherland–Hodgman, one side at a time).
+double clippedPolygonArea(const Vec2* corners, int count, float minX, float minY, float maxX, float maxY)
+{
+    // A quad or triangle gains at most one corner per side.
+    constexpr int kMaxCorners = 8;
+    Vec2 polygon[kMaxCorners];
+    Vec2 next[kMaxCorners];
+    int size = count;
+    std::copy_n(corners, count, polygon);
+    // Side k keeps the points p with sign * (p[axis] - bound) >= 0.
+    const int axes[4] = {0, 0, 1, 1};
+    const float bounds[4] = {minX, maxX, minY, maxY};
+    const float signs[4] = {1, -1, 1, -1};
+    for (int side = 0; side < 4 && size > 0; ++side) {
+        auto inside = [&](const Vec2& p) {
+            float value = axes[side] == 0 ? p.x : p.y;
+            return signs[side] * (value - bounds[side]) >= 0;
+        };
+        int kept = 0;
+        for (int i = 0; i < size; ++i) {
+            const Vec2& a = polygon[i];
+            const Vec2& b = polygon[(i + 1) % size];
+            bool aIn = inside(a);
+            bool bIn = inside(b);
+            if (aIn) {
+                next[kept++] = a;
+            }
+            if (aIn != bIn && kept < kMaxCorners) {
+                float av = axes[side] == 0 ? a.x : a.y;
+                float bv = axes[side] == 0 ? b.x : b.y;
+                float t = (bounds[side] - av) / (bv - av);
+                next[kept++] = Vec2(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
+            }
+        }
+        size = kept;
+        std::copy_n(next, size, polygon);
+    }
+    double twice = 0;
+    for (int i = 0; i < size; ++i) {
+        const Vec2& a = polygon[i];
+        const Vec2& b = polygon[(i + 1) % size];
+        twice += static_cast<double>(a.x) * static_cast<double>(b.y) -
+                 static_cast<double>(b.x) * static_cast<double>(a.y);
+    }
+    return std::abs(twice) / 2;
 }
 
 } // namespace
@@ -263,6 +311,62 @@ bool BatchRenderer::coversNoPixel(const DrawCommand& command, std::span<const Ve
                minY >= clip.getMaxY();
     }
     return false;
+}
+
+double BatchRenderer::coveredArea(const DrawCommand& command, std::span<const Vertex> vertices,
+                                  std::span<const std::uint16_t> indices, Size worldSize, double* opaqueArea)
+{
+    if (opaqueArea) {
+        *opaqueArea = 0;
+    }
+    float minX = 0;
+    float minY = 0;
+    float maxX = worldSize.width > 0 ? worldSize.width : 1;
+    float maxY = worldSize.height > 0 ? worldSize.height : 1;
+    if (command.clipped) {
+        minX = std::max(minX, command.clipRect.getMinX());
+        minY = std::max(minY, command.clipRect.getMinY());
+        maxX = std::min(maxX, command.clipRect.getMaxX());
+        maxY = std::min(maxY, command.clipRect.getMaxY());
+    }
+    if (maxX <= minX || maxY <= minY) {
+        return 0;
+    }
+    const Vertex* first = vertices.data() + command.firstVertex;
+    const bool replaces = command.blend == BlendFunc::replace();
+    const bool flat = !command.texture;
+    double area = 0;
+    double opaque = 0;
+    if (command.kind == DrawCommand::Kind::Quads) {
+        for (std::uint32_t q = 0; q + 4 <= command.vertexCount; q += 4) {
+            const Vertex* v = first + q;
+            // Round the quad: bottom-left, bottom-right, top-right, top-left.
+            const Vec2 corners[4] = {v[0].position, v[1].position, v[3].position, v[2].position};
+            const double covered = clippedPolygonArea(corners, 4, minX, minY, maxX, maxY);
+            area += covered;
+            if (replaces || (flat && v[0].color.a == 255 && v[1].color.a == 255 && v[2].color.a == 255 &&
+                             v[3].color.a == 255)) {
+                opaque += covered;
+            }
+        }
+    } else {
+        const std::uint16_t* index = indices.data() + command.firstIndex;
+        for (std::uint32_t i = 0; i + 3 <= command.indexCount; i += 3) {
+            const Vertex& a = first[index[i]];
+            const Vertex& b = first[index[i + 1]];
+            const Vertex& c = first[index[i + 2]];
+            const Vec2 corners[3] = {a.position, b.position, c.position};
+            const double covered = clippedPolygonArea(corners, 3, minX, minY, maxX, maxY);
+            area += covered;
+            if (replaces || (flat && a.color.a == 255 && b.color.a == 255 && c.color.a == 255)) {
+                opaque += covered;
+            }
+        }
+    }
+    if (opaqueArea) {
+        *opaqueArea = opaque;
+    }
+    return area;
 }
 
 } // namespace engine

@@ -67,6 +67,14 @@ public:
     // (a size of 0 spans one point, as the GL renderer's projection does), or outside its clip, so
     // that no pixel centre is inside any of its triangles. Its vertices' bounding box decides.
     static bool coversNoPixel(const DrawCommand& command, std::span<const Vertex> vertices, Size worldSize);
+    // The area, in world points squared, that a command's quads or triangles cover inside a
+    // target spanning `worldSize` from the origin and inside the command's clip: what the GPU is
+    // asked to shade, overlaps counted as often as they are drawn. Times the pixels per square
+    // point it is the fragments of the command. With `opaqueArea`, the part of it that hides what
+    // is under it is also answered there: flat colour at full alpha, and anything that replaces.
+    static double coveredArea(const DrawCommand& command, std::span<const Vertex> vertices,
+                              std::span<const std::uint16_t> indices, Size worldSize,
+                              double* opaqueArea = nullptr);
 
 protected:
     // The clip in force: the intersection of every pushed rectangle.

@@ -6,8 +6,11 @@
 
 #include <GLES2/gl2.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -95,6 +98,15 @@ GLuint linkProgram()
 }
 
 GLRenderer* g_currentRenderer = nullptr;
+
+Rect intersect(const Rect& a, const Rect& b)
+{
+    const float minX = std::max(a.getMinX(), b.getMinX());
+    const float minY = std::max(a.getMinY(), b.getMinY());
+    const float maxX = std::min(a.getMaxX(), b.getMaxX());
+    const float maxY = std::min(a.getMaxY(), b.getMaxY());
+    return Rect(minX, minY, std::max(maxX - minX, 0.0f), std::max(maxY - minY, 0.0f));
+}
 
 } // namespace
 
@@ -209,7 +221,9 @@ void GLRenderer::setFlushPolicy(FlushPolicy policy)
 
 void GLRenderer::onPendingFull()
 {
-    if (m_inFrame && m_streaming) {
+    // A backdrop is reused only when nothing of the frame was drawn before it closed.
+    const bool waitForBackdrop = m_backdropReuse && m_expectBackdrop && !m_backdropClosed;
+    if (m_inFrame && m_streaming && !waitForBackdrop) {
         flush();
         // Starts the rasteriser on what it has while the rest is batched.
         glFlush();
@@ -231,6 +245,9 @@ bool GLRenderer::beginFrameAt(int viewportX, int viewportY, int viewportWidth, i
     }
     discardCommands();
     m_stats = FrameStats();
+    m_frameClear = clearColor;
+    m_drewInFrame = false;
+    m_backdropClosed = false;
     g_currentRenderer = this;
     if (!ensureGLObjects()) {
         return false;
@@ -261,6 +278,9 @@ bool GLRenderer::beginFrameAt(int viewportX, int viewportY, int viewportWidth, i
     m_boundTexture = 0;
     m_blendKnown = false;
     m_scissorOn = false;
+    // Nor about its scissor box: a new context (after a lost one) starts with the whole surface,
+    // and a box kept from the old one would skip the glScissor that the first clip needs.
+    std::fill(std::begin(m_scissorBox), std::end(m_scissorBox), -1);
     applyTarget(m_current);
     if (clearColor) {
         glClearColor(clearColor->r / 255.0f, clearColor->g / 255.0f, clearColor->b / 255.0f,
@@ -295,9 +315,15 @@ void GLRenderer::endFrame()
     m_scissorOn = false;
     m_lastStats = m_stats;
     m_inFrame = false;
+    m_expectBackdrop = m_backdropClosed;
+    if (!m_backdropClosed) {
+        // The backdrop is gone (the list closed): its picture is not kept for later.
+        m_backdropValid = false;
+        m_backdrop.picture = nullptr;
+    }
 }
 
-void GLRenderer::flush()
+void GLRenderer::drawPending()
 {
     const std::vector<DrawCommand>& commands = getCommands();
     if (commands.empty()) {
@@ -305,9 +331,9 @@ void GLRenderer::flush()
     }
     if (m_generation == 0 || m_generation != GLContext::currentGeneration()) {
         // No frame was begun in a live context: nothing can be drawn.
-        discardCommands();
         return;
     }
+    m_drewInFrame = m_drewInFrame || m_inFrame;
     std::span<const Vertex> vertices = getVertices();
     // Commands that cannot reach a pixel of the target (layers parked beside the screen until
     // they slide in) are neither drawn nor, above all, the reason to decode a picture.
@@ -345,6 +371,11 @@ void GLRenderer::flush()
             execute(commands[i]);
         }
     }
+}
+
+void GLRenderer::flush()
+{
+    drawPending();
     discardCommands();
 }
 
@@ -385,6 +416,10 @@ void GLRenderer::setBlend(BlendFunc blend)
 
 void GLRenderer::setScissor(bool clipped, const Rect& worldRect)
 {
+    if (m_scissorLimit) {
+        setLimitedScissor(clipped, worldRect);
+        return;
+    }
     if (!clipped) {
         if (m_scissorOn) {
             glDisable(GL_SCISSOR_TEST);
@@ -413,6 +448,44 @@ void GLRenderer::setScissor(bool clipped, const Rect& worldRect)
     }
 }
 
+float GLRenderer::scaleOf(bool horizontal) const
+{
+    const float world = horizontal ? m_current.worldSize.width : m_current.worldSize.height;
+    const int pixels = horizontal ? m_current.viewportWidth : m_current.viewportHeight;
+    return world > 0 ? static_cast<float>(pixels) / world : 1;
+}
+
+void GLRenderer::setLimitedScissor(bool clipped, const Rect& worldRect)
+{
+    const std::array<int, 4>& limit = *m_scissorLimit;
+    int x0 = limit[0];
+    int y0 = limit[1];
+    int x1 = limit[0] + limit[2];
+    int y1 = limit[1] + limit[3];
+    if (clipped) {
+        float scaleX =
+            m_current.worldSize.width > 0 ? m_current.viewportWidth / m_current.worldSize.width : 1;
+        float scaleY =
+            m_current.worldSize.height > 0 ? m_current.viewportHeight / m_current.worldSize.height : 1;
+        x0 = std::max(x0, m_current.viewportX + static_cast<int>(std::lround(worldRect.getMinX() * scaleX)));
+        y0 = std::max(y0, m_current.viewportY + static_cast<int>(std::lround(worldRect.getMinY() * scaleY)));
+        x1 = std::min(x1, m_current.viewportX + static_cast<int>(std::lround(worldRect.getMaxX() * scaleX)));
+        y1 = std::min(y1, m_current.viewportY + static_cast<int>(std::lround(worldRect.getMaxY() * scaleY)));
+    }
+    const int box[4] = {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+    if (!m_scissorOn) {
+        glEnable(GL_SCISSOR_TEST);
+        m_scissorOn = true;
+    }
+    if (box[0] != m_scissorBox[0] || box[1] != m_scissorBox[1] || box[2] != m_scissorBox[2] ||
+        box[3] != m_scissorBox[3]) {
+        glScissor(box[0], box[1], box[2], box[3]);
+        for (int i = 0; i < 4; ++i) {
+            m_scissorBox[i] = box[i];
+        }
+    }
+}
+
 void GLRenderer::execute(const DrawCommand& command)
 {
     bindTexture(command.texture.get());
@@ -427,6 +500,29 @@ void GLRenderer::execute(const DrawCommand& command)
                           base + offsetof(Vertex, color));
     glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           base + offsetof(Vertex, u));
+
+    const double pixelsPerArea =
+        (m_current.worldSize.width > 0 ? m_current.viewportWidth / m_current.worldSize.width : 1) *
+        (m_current.worldSize.height > 0 ? m_current.viewportHeight / m_current.worldSize.height : 1);
+    const std::span<const std::uint16_t> indices(getIndices().data(), getIndices().size());
+    double opaqueArea = 0;
+    double area = 0;
+    if (m_scissorLimit) {
+        // Only what lies inside the limit is shaded.
+        const std::array<int, 4>& limit = *m_scissorLimit;
+        const Rect box(static_cast<float>(limit[0] - m_current.viewportX) / scaleOf(true),
+                       static_cast<float>(limit[1] - m_current.viewportY) / scaleOf(false),
+                       static_cast<float>(limit[2]) / scaleOf(true),
+                       static_cast<float>(limit[3]) / scaleOf(false));
+        DrawCommand counted = command;
+        counted.clipRect = command.clipped ? intersect(command.clipRect, box) : box;
+        counted.clipped = true;
+        area = coveredArea(counted, getVertices(), indices, m_current.worldSize, &opaqueArea);
+    } else {
+        area = coveredArea(command, getVertices(), indices, m_current.worldSize, &opaqueArea);
+    }
+    m_stats.fragmentsOpaque += opaqueArea * pixelsPerArea;
+    m_stats.fragmentsBlended += (area - opaqueArea) * pixelsPerArea;
 
     if (command.kind == DrawCommand::Kind::Quads) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndexBuffer);
@@ -466,6 +562,8 @@ bool GLRenderer::beginRenderTarget(RenderTarget* target, Size worldSize, std::op
         startedFrame = true;
     }
     unsigned framebuffer = target->prepareFramebuffer();
+    // A picture drawn from this texture before is stale now.
+    target->getTexture()->markContentChanged();
     if (framebuffer == 0) {
         if (startedFrame) {
             endFrame();
@@ -527,6 +625,321 @@ Image GLRenderer::readPixels(int x, int y, int width, int height)
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.getData());
     image.flipVertically();
     return image;
+}
+
+// ---- Backdrops ----------------------------------------------------------------------------
+
+void GLRenderer::setBackdropReuse(bool reuse)
+{
+    m_backdropReuse = reuse;
+    if (!reuse) {
+        m_backdropValid = false;
+        m_backdrop.picture = nullptr;
+    }
+}
+
+void GLRenderer::closeBackdrop()
+{
+    if (!m_backdropReuse || !m_inFrame || m_backdropClosed || !m_targetStack.empty()) {
+        return;
+    }
+    m_backdropClosed = true;
+    if (m_drewInFrame) {
+        // Part of it is on screen already (streamed, or a capture drawn in between): no picture.
+        m_backdropValid = false;
+        return;
+    }
+    if (m_backdropValid && backdropSetUpAlike()) {
+        if (std::optional<std::vector<PixelBox>> changed = changedPixels()) {
+            if (changed->empty()) {
+                discardCommands();
+                showBackdrop();
+                ++m_stats.backdropsReused;
+                return;
+            }
+            // Drawing the picture and parts anew beats drawing all anew while the parts are small.
+            double changedArea = 0;
+            for (const PixelBox& box : *changed) {
+                changedArea += static_cast<double>(box.width) * box.height;
+            }
+            const double share =
+                changedArea / (static_cast<double>(m_current.viewportWidth) * m_current.viewportHeight);
+            if (share < 0.5) {
+                updateBackdrop(*changed);
+                ++m_stats.backdropsUpdated;
+                return;
+            }
+        }
+    }
+    keepBackdrop();
+    ++m_stats.backdropsDrawn;
+}
+
+bool GLRenderer::backdropSetUpAlike() const
+{
+    const Backdrop& kept = m_backdrop;
+    const Target& now = m_current;
+    return kept.picture && kept.generation == m_generation && kept.framebuffer == now.framebuffer &&
+           kept.viewport[0] == now.viewportX && kept.viewport[1] == now.viewportY &&
+           kept.viewport[2] == now.viewportWidth && kept.viewport[3] == now.viewportHeight &&
+           kept.worldSize == now.worldSize && kept.clearColor == m_frameClear;
+}
+
+std::optional<std::vector<GLRenderer::PixelBox>> GLRenderer::changedPixels() const
+{
+    const Backdrop& kept = m_backdrop;
+    const std::vector<DrawCommand>& commands = getCommands();
+    std::span<const Vertex> vertices = getVertices();
+    const std::vector<std::uint16_t>& indices = getIndices();
+    if (commands.size() != kept.commands.size() || vertices.size() != kept.vertices.size() ||
+        indices != kept.indices) {
+        return std::nullopt;
+    }
+    // Vertices are plain data without padding: their bytes are what the GPU gets.
+    static_assert(sizeof(Vertex) == sizeof(Vec2) + sizeof(Color4B) + 2 * sizeof(float));
+    auto differ = [](const Vertex* a, const Vertex* b, std::size_t count) {
+        return std::memcmp(a, b, count * sizeof(Vertex)) != 0;
+    };
+    const Target& target = m_current;
+    const float scaleX = scaleOf(true);
+    const float scaleY = scaleOf(false);
+    std::vector<PixelBox> boxes;
+    // The pixels around a quad (or mesh) that changed, where it was and where it is now: outside
+    // them every pixel receives the same fragments as in the kept picture. Whole pixels, one more
+    // on each side against rounding, inside the viewport.
+    auto include = [&](const Vertex* a, const Vertex* b, std::size_t count) {
+        float minX = a->position.x;
+        float maxX = minX;
+        float minY = a->position.y;
+        float maxY = minY;
+        for (std::size_t i = 0; i < count; ++i) {
+            for (const Vertex* v : {a + i, b + i}) {
+                minX = std::min(minX, v->position.x);
+                maxX = std::max(maxX, v->position.x);
+                minY = std::min(minY, v->position.y);
+                maxY = std::max(maxY, v->position.y);
+            }
+        }
+        const int x0 = std::clamp(static_cast<int>(std::floor(minX * scaleX)) - 1, 0, target.viewportWidth);
+        const int y0 = std::clamp(static_cast<int>(std::floor(minY * scaleY)) - 1, 0, target.viewportHeight);
+        const int x1 = std::clamp(static_cast<int>(std::ceil(maxX * scaleX)) + 1, 0, target.viewportWidth);
+        const int y1 = std::clamp(static_cast<int>(std::ceil(maxY * scaleY)) + 1, 0, target.viewportHeight);
+        if (x1 > x0 && y1 > y0) {
+            boxes.push_back(PixelBox{x0, y0, x1 - x0, y1 - y0});
+        }
+    };
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const DrawCommand& a = commands[i];
+        const DrawCommand& b = kept.commands[i];
+        if (a.kind != b.kind || a.texture != b.texture || !(a.blend == b.blend) || a.clipped != b.clipped ||
+            (a.clipped && !(a.clipRect == b.clipRect)) || a.firstVertex != b.firstVertex ||
+            a.vertexCount != b.vertexCount || a.firstIndex != b.firstIndex || a.indexCount != b.indexCount) {
+            return std::nullopt;
+        }
+        const Vertex* now = vertices.data() + a.firstVertex;
+        const Vertex* before = kept.vertices.data() + b.firstVertex;
+        const bool repainted = a.texture && a.texture->getContentVersion() != kept.textureVersions[i];
+        if (repainted || a.kind == DrawCommand::Kind::Triangles) {
+            if (repainted || differ(now, before, a.vertexCount)) {
+                include(now, before, a.vertexCount);
+            }
+            continue;
+        }
+        for (std::uint32_t q = 0; q + 4 <= a.vertexCount; q += 4) {
+            if (differ(now + q, before + q, 4)) {
+                include(now + q, before + q, 4);
+            }
+        }
+    }
+    mergeBoxes(boxes);
+    return boxes;
+}
+
+void GLRenderer::mergeBoxes(std::vector<PixelBox>& boxes)
+{
+    auto unite = [](const PixelBox& a, const PixelBox& b) {
+        const int x0 = std::min(a.x, b.x);
+        const int y0 = std::min(a.y, b.y);
+        const int x1 = std::max(a.x + a.width, b.x + b.width);
+        const int y1 = std::max(a.y + a.height, b.y + b.height);
+        return PixelBox{x0, y0, x1 - x0, y1 - y0};
+    };
+    auto area = [](const PixelBox& box) { return static_cast<double>(box.width) * box.height; };
+    // Boxes that overlap become one (each pixel is drawn once); past a few, the two whose union
+    // adds least, since every box draws the whole backdrop's commands again.
+    constexpr std::size_t kMostBoxes = 6;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < boxes.size() && !merged; ++i) {
+            for (std::size_t j = i + 1; j < boxes.size() && !merged; ++j) {
+                const PixelBox& a = boxes[i];
+                const PixelBox& b = boxes[j];
+                const bool overlap = a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+                                     b.y < a.y + a.height;
+                if (overlap) {
+                    boxes[i] = unite(a, b);
+                    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                }
+            }
+        }
+        if (!merged && boxes.size() > kMostBoxes) {
+            std::size_t bestI = 0;
+            std::size_t bestJ = 1;
+            double bestGrowth = -1;
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                    const double growth = area(unite(boxes[i], boxes[j])) - area(boxes[i]) - area(boxes[j]);
+                    if (bestGrowth < 0 || growth < bestGrowth) {
+                        bestGrowth = growth;
+                        bestI = i;
+                        bestJ = j;
+                    }
+                }
+            }
+            boxes[bestI] = unite(boxes[bestI], boxes[bestJ]);
+            boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(bestJ));
+            merged = true;
+        }
+    }
+}
+
+void GLRenderer::rememberBackdrop()
+{
+    Backdrop& kept = m_backdrop;
+    kept.commands = getCommands();
+    kept.textureVersions.assign(kept.commands.size(), 0);
+    for (std::size_t i = 0; i < kept.commands.size(); ++i) {
+        if (kept.commands[i].texture) {
+            kept.textureVersions[i] = kept.commands[i].texture->getContentVersion();
+        }
+    }
+    std::span<const Vertex> vertices = getVertices();
+    kept.vertices.assign(vertices.begin(), vertices.end());
+    kept.indices = getIndices();
+}
+
+void GLRenderer::keepBackdrop()
+{
+    Backdrop& kept = m_backdrop;
+    const Target& now = m_current;
+    rememberBackdrop();
+    flush();
+    m_backdropValid = false;
+    if (now.viewportWidth <= 0 || now.viewportHeight <= 0) {
+        return;
+    }
+    if (!kept.picture || kept.picture->getPixelsWide() != now.viewportWidth ||
+        kept.picture->getPixelsHigh() != now.viewportHeight || kept.generation != m_generation) {
+        kept.picture = GLTexture::createEmpty(now.viewportWidth, now.viewportHeight);
+        if (!kept.picture) {
+            return;
+        }
+        // The GPU holds its pixels; shown one texel to one pixel, nearest is exact.
+        kept.picture->setDrawnOnGPU(true);
+        kept.picture->setAntiAliased(false);
+    }
+    if (!copyIntoPicture(PixelBox{0, 0, now.viewportWidth, now.viewportHeight})) {
+        return;
+    }
+    kept.generation = m_generation;
+    kept.framebuffer = now.framebuffer;
+    kept.viewport[0] = now.viewportX;
+    kept.viewport[1] = now.viewportY;
+    kept.viewport[2] = now.viewportWidth;
+    kept.viewport[3] = now.viewportHeight;
+    kept.worldSize = now.worldSize;
+    kept.clearColor = m_frameClear;
+    m_backdropValid = true;
+}
+
+bool GLRenderer::copyIntoPicture(const PixelBox& box)
+{
+    unsigned name = m_backdrop.picture->prepareForDrawing();
+    if (name == 0) {
+        m_backdropValid = false;
+        return false;
+    }
+    m_boundTexture = name;
+    // The framebuffer's own pixels, the clear included: shown again they are the same picture.
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, box.x, box.y, m_current.viewportX + box.x,
+                        m_current.viewportY + box.y, box.width, box.height);
+    m_backdrop.picture->markContentChanged();
+    m_stats.pixelsCopied += static_cast<double>(box.width) * box.height;
+    return true;
+}
+
+void GLRenderer::updateBackdrop(const std::vector<PixelBox>& boxes)
+{
+    // The kept picture everywhere, drawn at once ahead of the pending commands; then, inside each
+    // changed box alone, the frame's clear and the backdrop's commands as a whole frame would
+    // have them there, which the picture then takes in.
+    rememberBackdrop();
+    drawPictureNow();
+    for (const PixelBox& box : boxes) {
+        m_scissorLimit = std::array<int, 4>{m_current.viewportX + box.x, m_current.viewportY + box.y,
+                                            box.width, box.height};
+        if (m_frameClear) {
+            setScissor(false, Rect());
+            glClearColor(m_frameClear->r / 255.0f, m_frameClear->g / 255.0f, m_frameClear->b / 255.0f,
+                         m_frameClear->a / 255.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        drawPending();
+        m_scissorLimit.reset();
+        setScissor(false, Rect());
+        if (!copyIntoPicture(box)) {
+            break;
+        }
+    }
+    discardCommands();
+}
+
+void GLRenderer::drawPictureNow()
+{
+    // Straight from its own vertices: the pending commands stay as they are, to be drawn next.
+    const Quad quad = backdropQuad();
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(Quad), &quad, GL_STREAM_DRAW);
+    bindTexture(m_backdrop.picture.get());
+    setBlend(BlendFunc::replace());
+    setScissor(false, Rect());
+    const auto* base = static_cast<const std::uint8_t*>(nullptr);
+    glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          base + offsetof(Vertex, position));
+    glVertexAttribPointer(kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          base + offsetof(Vertex, color));
+    glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          base + offsetof(Vertex, u));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndexBuffer);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    ++m_stats.drawCalls;
+    ++m_stats.quads;
+    m_stats.triangles += 2;
+    m_stats.fragmentsOpaque += static_cast<double>(m_current.viewportWidth) * m_current.viewportHeight;
+}
+
+Quad GLRenderer::backdropQuad() const
+{
+    const float width = m_current.worldSize.width > 0 ? m_current.worldSize.width : 1;
+    const float height = m_current.worldSize.height > 0 ? m_current.worldSize.height : 1;
+    const Color4B white(255, 255, 255, 255);
+    // The copy's first row is the framebuffer's bottom one.
+    Quad quad;
+    quad.bl = {Vec2(0, 0), white, 0, 0};
+    quad.br = {Vec2(width, 0), white, 1, 0};
+    quad.tl = {Vec2(0, height), white, 0, 1};
+    quad.tr = {Vec2(width, height), white, 1, 1};
+    return quad;
+}
+
+void GLRenderer::showBackdrop()
+{
+    Quad quad = backdropQuad();
+    // The picture replaces the whole viewport, as the frame's clear and backdrop would have.
+    std::vector<Rect> clips = takeClipStack();
+    submitQuads(m_backdrop.picture.get(), BlendFunc::replace(), &quad, 1);
+    restoreClipStack(std::move(clips));
 }
 
 } // namespace engine

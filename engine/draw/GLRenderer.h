@@ -7,6 +7,11 @@
 // whole viewport. Clip rectangles become scissor boxes. Drawing into a render target
 // (`beginRenderTarget` … `endRenderTarget`) may happen inside or outside a frame.
 //
+// A dimming layer under a list or a box closes the frame's backdrop (Renderer::closeBackdrop): the
+// renderer copies the framebuffer there and, while the same is submitted before that point,
+// shows the copy instead; where quads of it moved or changed, it draws only the boxes of pixels
+// around them anew over the copy. The picture is the same either way, pixel for pixel.
+//
 // Needs a current GL context from the first `beginFrame` on; the GL objects are made then.
 // Flat colour (a null texture) draws from a white texel; a texture without pixels (a placeholder
 // made headless) draws as flat colour too.
@@ -14,9 +19,11 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/draw/BatchRenderer.h"
+#include "engine/draw/GLTexture.h"
 #include "engine/draw/Image.h"
 #include "engine/draw/RenderTarget.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -32,6 +39,21 @@ public:
         unsigned textureBinds = 0;
         // Commands left out because they lie wholly outside their target or clip.
         unsigned commandsOutside = 0;
+        // Fragments the GPU was asked to shade: the pixel area of every quad and triangle drawn,
+        // after cutting it to its target and clip. Opaque ones are flat colour at full alpha and
+        // backdrop pictures; the others blend with what is under them.
+        double fragmentsOpaque = 0;
+        double fragmentsBlended = 0;
+        // Backdrops (Renderer::closeBackdrop) shown from their kept picture, and drawn anew
+        // (then copied into the picture) because much of them changed.
+        unsigned backdropsReused = 0;
+        unsigned backdropsDrawn = 0;
+        // Backdrops shown from their picture with the part that changed drawn anew over it.
+        unsigned backdropsUpdated = 0;
+        // Pixels copied from the framebuffer into a backdrop's picture.
+        double pixelsCopied = 0;
+
+        double fragments() const { return fragmentsOpaque + fragmentsBlended; }
     };
 
     GLRenderer();
@@ -64,6 +86,15 @@ public:
     // Pixels of the framebuffer bound now, in framebuffer pixels from the bottom-left as GL counts;
     // answered top row first. Draws what is pending first.
     Image readPixels(int x, int y, int width, int height);
+
+    // Keeps the picture of a frame's backdrop and shows it again while the same is submitted
+    // before it closes. On by default; off draws every backdrop anew (tests compare the two).
+    void setBackdropReuse(bool reuse);
+    bool isBackdropReuse() const { return m_backdropReuse; }
+    // Ends the backdrop of this frame: everything submitted so far (see Renderer::closeBackdrop).
+    // Only the first in a frame counts, and only while nothing of the frame has been drawn yet,
+    // outside render targets.
+    void closeBackdrop() override;
 
     // The last finished frame's figures (the one in progress while inside a frame).
     const FrameStats& getLastFrameStats() const { return m_lastStats; }
@@ -138,6 +169,62 @@ private:
     FlushPolicy m_flushPolicy = FlushPolicy::Automatic;
     bool m_softwareRasteriser = false;
     bool m_streaming = false;
+
+    // What a kept backdrop picture was made from: the frame's start and every command, vertex
+    // and index submitted before the backdrop closed, and the versions of the textures drawn.
+    struct Backdrop {
+        RefPtr<GLTexture> picture;
+        std::uint64_t generation = 0;
+        unsigned framebuffer = 0;
+        int viewport[4] = {0, 0, 0, 0};
+        Size worldSize;
+        std::optional<Color4B> clearColor;
+        std::vector<DrawCommand> commands;
+        std::vector<std::uint64_t> textureVersions;
+        std::vector<Vertex> vertices;
+        std::vector<std::uint16_t> indices;
+    };
+    // A rectangle of the viewport's pixels, from its lower-left corner as GL counts.
+    struct PixelBox {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    // Whether this frame starts as the kept picture's did (target, viewport, world, clear).
+    bool backdropSetUpAlike() const;
+    // Boxes of pixels where the pending backdrop differs from the kept one (empty: nowhere); none
+    // when it differs in more than its vertices and textures (other commands, clips): all of it.
+    std::optional<std::vector<PixelBox>> changedPixels() const;
+    static void mergeBoxes(std::vector<PixelBox>& boxes);
+    void rememberBackdrop();
+    // Draws the pending backdrop and copies the whole of it into the picture.
+    void keepBackdrop();
+    // Draws the picture, then the pending backdrop inside each box only, and copies those boxes.
+    void updateBackdrop(const std::vector<PixelBox>& boxes);
+    // Draws what is pending, keeping it pending.
+    void drawPending();
+    // Viewport pixels per design point across (or up).
+    float scaleOf(bool horizontal) const;
+    bool copyIntoPicture(const PixelBox& box);
+    // The picture over the whole viewport: submitted after what is pending, or drawn at once,
+    // ahead of it.
+    void showBackdrop();
+    void drawPictureNow();
+    Quad backdropQuad() const;
+    void setLimitedScissor(bool clipped, const Rect& worldRect);
+
+    // While set, every draw is cut to this framebuffer box (x, y, width, height) as well.
+    std::optional<std::array<int, 4>> m_scissorLimit;
+    bool m_backdropReuse = true;
+    Backdrop m_backdrop;
+    bool m_backdropValid = false;
+    // This frame: its clear, whether anything was drawn yet, whether its backdrop closed.
+    std::optional<Color4B> m_frameClear;
+    bool m_drewInFrame = false;
+    bool m_backdropClosed = false;
+    // The previous frame closed a backdrop: streaming waits for this one's to close.
+    bool m_expectBackdrop = false;
 
     FrameStats m_stats;
     // Per command of the batch being flushed: whether it reaches the target at all.

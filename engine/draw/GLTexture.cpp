@@ -276,6 +276,7 @@ bool GLTexture::updateRegion(int x, int y, const Image& pixels)
     // Changed pixels are no longer the file's: the memory copy is kept from now on.
     m_sourcePath.clear();
     m_image.blit(pixels, x, y);
+    markContentChanged();
     if (m_dirtyTop >= m_dirtyBottom) {
         m_dirtyTop = y;
         m_dirtyBottom = y + pixels.getHeight();

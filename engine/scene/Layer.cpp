@@ -194,6 +194,10 @@ void LayerColor::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
 {
     const Size& size = getContentSize();
     const Color4B color(getDisplayedColor(), getDisplayedOpacity());
+    // A transparent layer (a page's touch area, a dim not faded in yet) shades nothing.
+    if (renderer.leavesOutInvisible() && m_blendFunc.leavesUnchanged(color)) {
+        return;
+    }
     Quad quad;
     quad.bl = {nodeToWorld.apply(Vec2(0, 0)), color, 0, 1};
     quad.br = {nodeToWorld.apply(Vec2(size.width, 0)), color, 1, 1};

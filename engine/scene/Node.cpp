@@ -567,6 +567,9 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld)
         m_children[i]->visit(renderer, nodeToWorld);
     }
     draw(renderer, nodeToWorld);
+    if (m_closesBackdrop) {
+        renderer.closeBackdrop();
+    }
     for (; i < m_children.size(); ++i) {
         m_children[i]->visit(renderer, nodeToWorld);
     }

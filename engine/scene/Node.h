@@ -177,6 +177,12 @@ public:
     void setCascadeColorEnabled(bool enabled) { m_cascadeColor = enabled; }
     bool isCascadeColorEnabled() const { return m_cascadeColor; }
 
+    // A dimming layer whose own draw ends the backdrop of what is drawn after it (a list or a box
+    // over the screen): once it has drawn, the renderer is told that everything before is a
+    // backdrop it may show again from a picture while the same is submitted (Renderer.h).
+    void setClosesBackdrop(bool closes) { m_closesBackdrop = closes; }
+    bool isClosingBackdrop() const { return m_closesBackdrop; }
+
     // ---- Lifecycle ------------------------------------------------------------------------
 
     // Starts the node and then its children: running, timers and actions resumed.
@@ -303,6 +309,7 @@ private:
     Color3B m_realColor = Color3B::white();
     bool m_cascadeOpacity = false;
     bool m_cascadeColor = false;
+    bool m_closesBackdrop = false;
 
     bool m_running = false;
     // Depth of the draw walks over this node's children under way (a render texture may draw a

@@ -22,6 +22,10 @@ public:
     int getPixelsHigh() const { return m_pixelsHigh; }
     // Colour channels already multiplied by alpha (PNGs loaded by the engine are).
     bool hasPremultipliedAlpha() const { return m_premultipliedAlpha; }
+    // Counts every change of the pixels after the texture was made (an edited region, a render
+    // target drawn into), so a picture composed from it knows when it is stale.
+    std::uint64_t getContentVersion() const { return m_contentVersion; }
+    void markContentChanged() { ++m_contentVersion; }
 
 protected:
     Texture2D(int pixelsWide, int pixelsHigh, bool premultipliedAlpha)
@@ -33,6 +37,7 @@ private:
     int m_pixelsWide;
     int m_pixelsHigh;
     bool m_premultipliedAlpha;
+    std::uint64_t m_contentVersion = 0;
 };
 
 // Blend factors, with the numeric values of the GL enums (so the core needs no GL header).
@@ -40,6 +45,7 @@ struct BlendFunc {
     std::uint32_t src;
     std::uint32_t dst;
 
+    static constexpr std::uint32_t kZero = 0;
     static constexpr std::uint32_t kOne = 1;
     static constexpr std::uint32_t kSrcAlpha = 0x0302;
     static constexpr std::uint32_t kOneMinusSrcAlpha = 0x0303;
@@ -47,7 +53,21 @@ struct BlendFunc {
     static constexpr BlendFunc premultiplied() { return {kOne, kOneMinusSrcAlpha}; }
     static constexpr BlendFunc straightAlpha() { return {kSrcAlpha, kOneMinusSrcAlpha}; }
     static constexpr BlendFunc additive() { return {kSrcAlpha, kOne}; }
+    // The source replaces what was there.
+    static constexpr BlendFunc replace() { return {kOne, kZero}; }
     constexpr bool operator==(const BlendFunc&) const = default;
+
+    // Whether a fragment of this colour (the vertex colour; a texel can only lower it) leaves
+    // every pixel as it was: no alpha, and a blend that then adds nothing and keeps the
+    // destination. Such a quad is worth nothing but the rasteriser's time.
+    constexpr bool leavesUnchanged(Color4B color) const
+    {
+        if (color.a != 0 || (dst != kOneMinusSrcAlpha && dst != kOne)) {
+            return false;
+        }
+        return src == kSrcAlpha || src == kZero ||
+               (src == kOne && color.r == 0 && color.g == 0 && color.b == 0);
+    }
 };
 
 // One vertex in world (design-point) coordinates, with a colour that multiplies the texel and a
@@ -94,6 +114,15 @@ public:
     // the enclosing clip).
     virtual void pushClip(const Rect& worldRect) = 0;
     virtual void popClip() = 0;
+    // Everything submitted so far in this frame is a backdrop that the next submissions cover
+    // (a dimming layer over the screen beneath a list or a box): a renderer may keep its picture
+    // and show that again, instead of drawing it anew, for as long as the same is submitted.
+    virtual void closeBackdrop() {}
+
+    // Nodes leave out the quads that cannot change a pixel (BlendFunc::leavesUnchanged); off, they
+    // submit them all the same (a benchmark measures what leaving them out spares).
+    void setLeavesOutInvisible(bool leaveOut) { m_leavesOutInvisible = leaveOut; }
+    bool leavesOutInvisible() const { return m_leavesOutInvisible; }
 
 protected:
     // Answers room for one quad and may open more (`openQuadRoom`); null when there is none.
@@ -118,6 +147,7 @@ protected:
     void closeQuadRoom() { m_roomNext = m_roomEnd = nullptr; }
 
 private:
+    bool m_leavesOutInvisible = true;
     Texture2D* m_roomTexture = nullptr;
     BlendFunc m_roomBlend{};
     Vertex* m_roomNext = nullptr;

@@ -293,6 +293,13 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
         return;
     }
     BlendFunc blend = getBlendFunc();
+    // A sprite faded out to nothing (a fallen enemy before it is recycled) shades nothing.
+    if (getDisplayedOpacity() == 0 && renderer.leavesOutInvisible()) {
+        const bool premultiplied = m_texture && m_texture->hasPremultipliedAlpha();
+        if (blend.leavesUnchanged(premultiplied ? Color4B(0, 0, 0, 0) : Color4B(getDisplayedColor(), 0))) {
+            return;
+        }
+    }
     if (Vertex* room = renderer.appendQuad(m_texture.get(), blend)) {
         writeQuad(room, nodeToWorld);
         return;

@@ -28,6 +28,26 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
     return found == m_frames.end() ? nullptr : found->second.get();
 }
 
+std::string SpriteFrameCache::getNameOfFrame(const SpriteFrame* frame) const
+{
+    // Two names may show one picture: the first in sorted order answers, so the answer does not
+    // depend on the map's order.
+    std::string best;
+    if (!frame) {
+        return best;
+    }
+    for (const auto& [name, candidate] : m_frames) {
+        const bool same =
+            candidate.get() == frame || (candidate->getTexture() == frame->getTexture() &&
+                                         candidate->getRectInPixels() == frame->getRectInPixels() &&
+                                         candidate->isRotated() == frame->isRotated());
+        if (same && (best.empty() || name < best)) {
+            best = name;
+        }
+    }
+    return best;
+}
+
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name)
 {
     m_frames.erase(name);

@@ -27,6 +27,9 @@ public:
     bool addSpriteFrame(const RefPtr<SpriteFrame>& frame, const std::string& name);
     // The frame, or null when there is none. Logs nothing: the game uses it as an existence test.
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    // The name of a frame that shows the same picture (texture, rectangle and rotation), or empty:
+    // a search of every frame, for checks that name what a screen shows.
+    std::string getNameOfFrame(const SpriteFrame* frame) const;
     void removeSpriteFrameByName(const std::string& name);
     // Forgets every frame and every loaded atlas.
     void removeSpriteFrames();

@@ -152,7 +152,7 @@ TEST(HeadlessScript, HelpNamesEveryFlagAndBadFlagsFail)
     EXPECT_EQ(help.status, 0);
     for (const char* flag :
          {"--size", "--assets", "--data-dir", "--frames", "--screenshot", "--script", "--clock-speed",
-          "--clock-start", "--seed", "--headless", "--store", "--draw-every", "--help"}) {
+          "--clock-start", "--seed", "--headless", "--store", "--draw-every", "--layout", "--help"}) {
         EXPECT_NE(help.out.find(std::string("  ") + flag + " "), std::string::npos) << flag;
     }
     quilltest::writeFile(dir.file("walk.txt"), "wait 1\n");
@@ -166,7 +166,8 @@ TEST(HeadlessScript, HelpNamesEveryFlagAndBadFlagsFail)
                                "--script walk.txt --frames 3",
                                "--script walk.txt --screenshot a.png",
                                "--script walk.txt --draw-every 0",
-                               "--frames 3 --draw-every 2"};
+                               "--frames 3 --draw-every 2",
+                               "--frames 3 --layout"};
     for (const char* arguments : bad) {
         SCOPED_TRACE(arguments);
         EXPECT_EQ(runIn(dir, std::string("--headless ") + arguments).status, 2);

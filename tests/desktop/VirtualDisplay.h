@@ -138,14 +138,12 @@ public:
     }
 
     // The game's window as x, y, width, height on the screen, once it is mapped.
-    std::optional<std::vector<int>> windowGeometry() const
+    std::optional<std::vector<int>> windowGeometry(const std::string& title = "Quillstone77") const
     {
         std::string out = m_dir.file("geometry.txt");
-        if (std::system(
-                ("DISPLAY=" + m_display +
-                 " xdotool search --sync --onlyvisible --name Quillstone77 getwindowgeometry --shell > " +
-                 out + " 2>/dev/null")
-                    .c_str()) != 0) {
+        if (std::system(("DISPLAY=" + m_display + " xdotool search --sync --onlyvisible --name '" + title +
+                         "' getwindowgeometry --shell > " + out + " 2>/dev/null")
+                            .c_str()) != 0) {
             return std::nullopt;
         }
         std::string text = quilltest::readFile(out);
@@ -175,9 +173,15 @@ class GameProcess {
 public:
     GameProcess(const std::string& display, const std::vector<std::string>& arguments,
                 const std::string& errorFile)
+        : GameProcess(display, QUILLSTONE77, arguments, errorFile)
+    {
+    }
+    // Another program on the display.
+    GameProcess(const std::string& display, const std::string& program,
+                const std::vector<std::string>& arguments, const std::string& errorFile)
         : m_errorFile(errorFile)
     {
-        std::vector<std::string> words = {QUILLSTONE77};
+        std::vector<std::string> words = {program};
         words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (std::string& word : words) {
@@ -224,6 +228,7 @@ public:
         return m_status;
     }
     void terminate() const { ::kill(m_pid, SIGTERM); }
+    pid_t pid() const { return m_pid; }
     std::string errors() const { return quilltest::readFile(m_errorFile); }
 
 private:

@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -289,6 +291,54 @@ TEST(DesktopWindow, AResizedWindowKeepsTheGameBetweenBarsAndClicksMapThroughThem
         },
         10))
         << game.errors();
+}
+
+// Seconds of CPU the process has used (user + system, from /proc).
+double processCpuSeconds(pid_t pid)
+{
+    std::string stat = quilltest::readFile("/proc/" + std::to_string(pid) + "/stat");
+    std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) {
+        return 0;
+    }
+    std::istringstream fields(stat.substr(close + 2));
+    std::vector<std::string> values;
+    for (std::string value; fields >> value;) {
+        values.push_back(value);
+    }
+    if (values.size() < 13) {
+        return 0;
+    }
+    return static_cast<double>(std::stoll(values[11]) + std::stoll(values[12])) /
+           static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+TEST(DesktopWindow, AHiddenWindowDrawsNothingUntilItIsShownAgain)
+{
+    REQUIRE_DISPLAY_TOOLS();
+    quilltest::TempDir dir;
+    VirtualDisplay display(1366, 768);
+    ASSERT_TRUE(display.isUp());
+    desktoptest::writePlayerPastTheStory(dir.file("data"));
+    GameProcess game(display.name(), {"--data-dir", dir.file("data")}, dir.file("stderr"));
+    std::optional<std::vector<int>> geometry = display.windowGeometry();
+    ASSERT_TRUE(geometry) << game.errors();
+    const GameBox box = boxInWindow(*geometry);
+    ASSERT_TRUE(waitForBattlefield(display, box));
+
+    // Out of sight the loop only waits for the window to come back: drawing the battlefield
+    // 60 times a second takes most of a core with the software rasteriser, waiting almost none.
+    ASSERT_EQ(display.xdotool("search --onlyvisible --name Quillstone77 windowunmap --sync"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double before = processCpuSeconds(game.pid());
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const double hidden = processCpuSeconds(game.pid()) - before;
+    EXPECT_LT(hidden, 0.3) << "seconds of CPU in three seconds hidden";
+
+    // Shown again, it draws the battlefield as before.
+    ASSERT_EQ(display.xdotool("search --name Quillstone77 windowmap --sync"), 0);
+    EXPECT_TRUE(waitForBattlefield(display, box));
+    EXPECT_FALSE(game.exitStatus(0).has_value()) << game.errors();
 }
 
 TEST(DesktopWindow, TheWheelScrollsTheListAndEscapeClosesIt)

@@ -1,5 +1,7 @@
 #include "MenuScenes.h"
 
+#include "Logic/ModelManager.h"
+#include "Logic/SoldierModel.h"
 #include "Menus/ListTableViewCell.h"
 #include "Platform/GlobalParam.h"
 #include "Platform/VisibleRect.h"
@@ -11,7 +13,8 @@
 namespace menuscenes {
 namespace {
 
-// Five fellows in the list-menu pattern; nothing happens when a row is confirmed.
+// The trial's reward and the first four fellows of the data tables in the list-menu pattern;
+// nothing happens when a row is confirmed.
 class PictureList : public ListTableView {
 public:
     static engine::RefPtr<PictureList> create()
@@ -22,18 +25,18 @@ public:
     unsigned numberOfCellsInTableView(engine::TableView*) override { return 5; }
     engine::RefPtr<engine::TableViewCell> tableCellAtIndex(engine::TableView* table, unsigned idx) override
     {
-        static const char* const kNames[] = {"しれんのせいか", "ゆうしゃ", "せんし", "まほうつかい",
-                                             "ドラゴン"};
-        static const char* const kIcons[] = {"main_item_cave.png", "main_item_chara_1a.png",
-                                             "main_item_chara_2a.png", "main_item_chara_1a.png",
-                                             "main_item_gem_5.png"};
         engine::RefPtr<engine::TableViewCell> reused = table->dequeueCell();
         engine::RefPtr<ListTableViewCell> cell(dynamic_cast<ListTableViewCell*>(reused.get()));
         if (!cell) {
             cell = ListTableViewCell::create(getCellSize());
         }
-        cell->updateName(kNames[idx]);
-        cell->updateIcon(kIcons[idx]);
+        if (idx == 0) {
+            cell->updateName("しれんのせいか");
+            cell->updateIcon("main_item_cave.png");
+        } else if (SoldierModel* fellow = menuscenes::fellowOfTables(static_cast<int>(idx) - 1)) {
+            cell->updateName(fellow->getName());
+            cell->updateIcon(fellow->getStaticIconSpriteName());
+        }
         cell->setLevelText("Lv. " + std::to_string(idx * 7 + 1));
         cell->setCostText("EXP: " + std::to_string((idx + 1) * 1250));
         cell->setEffectText(idx == 0 ? "せいか: 50.000 EXP" : "PerSec: +" + std::to_string(idx * 15));
@@ -47,15 +50,24 @@ protected:
     bool performConfirmedAction(int, std::string&) override { return false; }
 };
 
-// The field's background with the node that `make` builds over it (made once the layout
-// heights are set, as the screens find them), shown, then `seconds` stepped.
-template <typename Make> auto showOverBackground(quilltest::ScreenHarness& screen, Make&& make, float seconds)
+// The backgrounds the game shows these boxes over: the first battlefield (the lists, their
+// questions and the wiped-out box open there) and the gold mine (where a crystal is picked up).
+// The story's box has the night behind it: nothing.
+const char* const kBattlefield = "main_back_1_1.png";
+const char* const kGoldMine = "main_back_2.png";
+
+// The background `backgroundFrame` (none when null) with the node that `make` builds over it
+// (made once the layout heights are set, as the screens find them), shown, then `seconds` stepped.
+template <typename Make>
+auto showOverBackground(quilltest::ScreenHarness& screen, const char* backgroundFrame, Make&& make,
+                        float seconds)
 {
     VisibleRect::reset();
     GlobalParam::sharedInstance()->setHUDHeight(kHudHeight);
     auto front = make();
     engine::RefPtr<engine::Scene> scene = engine::Scene::create();
-    engine::RefPtr<engine::Sprite> back = engine::Sprite::createWithSpriteFrameName("main_back_2.png");
+    engine::RefPtr<engine::Sprite> back =
+        backgroundFrame ? engine::Sprite::createWithSpriteFrameName(backgroundFrame) : nullptr;
     if (back) {
         back->setAnchorPoint(engine::Vec2(0, 0));
         scene->addChild(back, 0);
@@ -70,10 +82,28 @@ template <typename Make> auto showOverBackground(quilltest::ScreenHarness& scree
 
 } // namespace
 
+SoldierModel* fellowOfTables(int index)
+{
+    ModelManager* models = ModelManager::sharedManager();
+    for (int id : models->getSortedSoldierID()) {
+        SoldierModel* row = models->modelForSoldier(id);
+        if (row && row->getType() == SoldierType::Fellow && index-- == 0) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
+std::string questionFor(int index)
+{
+    SoldierModel* fellow = fellowOfTables(index);
+    return (fellow ? fellow->getName() : std::string("?")) + " を\n\nてにいれる？";
+}
+
 void showBackground(quilltest::ScreenHarness& screen)
 {
     showOverBackground(
-        screen, [] { return engine::Node::create(); }, 0);
+        screen, kBattlefield, [] { return engine::Node::create(); }, 0);
 }
 
 CommandTextLayer* showTypewriterBox(quilltest::ScreenHarness& screen)
@@ -81,8 +111,8 @@ CommandTextLayer* showTypewriterBox(quilltest::ScreenHarness& screen)
     // The story's box: 10 points in, above the banner, 400 : 190.
     const float width = 320 - 20;
     CommandTextLayer* box = showOverBackground(
-        screen, [&] { return CommandTextLayer::create(engine::Rect(10, 60, width, width / 400 * 190), 18); },
-        0);
+        screen, nullptr,
+        [&] { return CommandTextLayer::create(engine::Rect(10, 60, width, width / 400 * 190), 18); }, 0);
     if (box) {
         // As the story does: the text measured whole while hidden, centred in the box's height.
         const std::string line =
@@ -104,15 +134,16 @@ PopUpLayer* showQuestionBox(quilltest::ScreenHarness& screen, bool twoButtons)
     // The sizes a list gives its question and its result box.
     const float width = 208;
     const engine::Size size = twoButtons ? engine::Size(width, width * 236 / 401) : engine::Size(width, 115);
-    const char* text = twoButtons ? "まほうつかい を\n\nてにいれる？" : "EXP が　たりない。";
+    const std::string text = twoButtons ? questionFor(0) : "EXP が　たりない。";
     return showOverBackground(
-        screen, [&] { return PopUpLayer::create(engine::Vec2(160, 210), size, text, twoButtons); }, 0.5f);
+        screen, kBattlefield,
+        [&] { return PopUpLayer::create(engine::Vec2(160, 210), size, text, twoButtons); }, 0.5f);
 }
 
 StoneCollectLayer* showStoneNotice(quilltest::ScreenHarness& screen)
 {
     return showOverBackground(
-        screen, [] { return StoneCollectLayer::create(engine::Vec2(160, 240), 4); }, 0.5f);
+        screen, kGoldMine, [] { return StoneCollectLayer::create(engine::Vec2(160, 240), 4); }, 0.5f);
 }
 
 DeadLayer* showWipedOutBox(quilltest::ScreenHarness& screen)
@@ -120,20 +151,21 @@ DeadLayer* showWipedOutBox(quilltest::ScreenHarness& screen)
     const char* text =
         "ぜんめつ　してしまった…\n\nふっかつ　まで　あと　29:59\n\nゴールドで　ふっかつ　する？";
     return showOverBackground(
-        screen, [&] { return DeadLayer::create(engine::Vec2(160, 250), engine::Size(), text, true); }, 0.5f);
+        screen, kBattlefield,
+        [&] { return DeadLayer::create(engine::Vec2(160, 250), engine::Size(), text, true); }, 0.5f);
 }
 
 ListTableView* showSmallList(quilltest::ScreenHarness& screen, bool withQuestion)
 {
     ListTableView* list = showOverBackground(
-        screen, [] { return PictureList::create(); }, 0);
+        screen, kBattlefield, [] { return PictureList::create(); }, 0);
     if (!list) {
         return nullptr;
     }
     list->showTable();
     screen.stepSeconds(0.4f);
     if (withQuestion) {
-        list->showConfirmDialog("せんし を\n\nてにいれる？", true, 2);
+        list->showConfirmDialog(questionFor(1), true, 2);
         screen.stepSeconds(0.3f);
     }
     return list;

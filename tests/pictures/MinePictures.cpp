@@ -1,5 +1,5 @@
 // The gold mine, the summoning list and scene, and the Demon King battle (the fight, a lost one,
-// the reborn king and the ending), for the README.
+// the reborn king and the closing texts), for the README.
 #include "Logic/GameLogicManager.h"
 #include "Logic/UserDataModel.h"
 #include "Menus/AlchemyLayer.h"
@@ -139,14 +139,4 @@ QUILL_SCREEN_PICTURE(battle_ending_text)
 {
     showBattle(screen, 1, 2e15);
     screen.stepSeconds(31);
-}
-
-QUILL_SCREEN_PICTURE(battle_end_buttons)
-{
-    showBattle(screen, 1, 2e15);
-    BattleScene* battle = dynamic_cast<BattleScene*>(screen.runningScene()->getChildByTag(BattleScene::kTag));
-    for (int i = 0; i < 60 * 90 && battle && !battle->getChildByTag(BattleScene::kEndMenuTag); ++i) {
-        screen.step(1);
-    }
-    screen.stepSeconds(1.2f);
 }

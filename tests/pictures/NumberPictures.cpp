@@ -11,11 +11,12 @@
 
 namespace {
 
+// The first battlefield, where the game shows the HUD's EXP face and the welcome back.
 engine::RefPtr<engine::Scene> backgroundScene()
 {
     engine::RefPtr<engine::Scene> scene = engine::Scene::create();
     if (engine::RefPtr<engine::Sprite> background =
-            engine::Sprite::createWithSpriteFrameName("main_back_2.png")) {
+            engine::Sprite::createWithSpriteFrameName("main_back_1_1.png")) {
         background->setPosition(VisibleRect::center());
         scene->addChild(background);
     }

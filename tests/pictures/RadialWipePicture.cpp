@@ -1,5 +1,5 @@
-// The wipe into the Demon King battle half-way: the gold field swept away from 12, 9, 6 and
-// 3 o'clock over the battle's background.
+// The wipe into the Demon King battle half-way: the first battlefield, where the Demon King is
+// called, swept away from 12, 9, 6 and 3 o'clock over the battle's background.
 #include "Platform/VisibleRect.h"
 #include "Scenes/RadialWipeTransition.h"
 #include "ScreenPictures.h"
@@ -23,7 +23,7 @@ engine::RefPtr<engine::Scene> backgroundScene(const char* frameName)
 
 QUILL_SCREEN_PICTURE(radial_wipe)
 {
-    screen.show(backgroundScene("main_back_2.png"));
+    screen.show(backgroundScene("main_back_1_1.png"));
     engine::Director::getInstance()->replaceScene(
         RadialWipeTransitionCounterClockwise::create(2.0f, backgroundScene("main_back_3a.png")));
     screen.step();

@@ -463,5 +463,54 @@ TEST_F(GameLogicManagerTest, WithoutAPlayerStateActionsRefuse)
     EXPECT_EQ(manager()->upgradeItem(101), 0);
 }
 
+TEST_F(GameLogicManagerTest, AtThirtyFramesASecondTheRulesAdvanceAsAtSixty)
+{
+    // Twenty seconds of play drawn at 60 and at 30 frames a second: the EXP, the gold, the speed
+    // and the save every ten seconds go by the time that passed, not by frames. Taps decay on the
+    // first frame after their time, so with taps the two may part by what a frame of the tap
+    // bonus earns (well under a hundredth here); without them they agree but for the rounding of
+    // the test clock's float frame steps (a millisecond in twenty seconds).
+    struct Played {
+        double exp = 0;
+        std::int64_t coin = 0;
+        double speed = 0;
+        bool savedAtTen = false;
+    };
+    auto play = [&](int framesPerSecond, bool taps) {
+        GameLogicManager::resetForTesting();
+        std::filesystem::remove(m_writable.path() / "user-data.dat.bin");
+        startFreshGame();
+        user()->addEXP(500);
+        const float dt = 1.0f / static_cast<float>(framesPerSecond);
+        Played played;
+        for (int second = 0; second < 20; ++second) {
+            if (taps) {
+                manager()->handleUserTap();
+            }
+            frames(framesPerSecond, dt);
+            if (second == 10) {
+                waitForPendingSaves();
+                played.savedAtTen = std::filesystem::exists(m_writable.path() / "user-data.dat.bin");
+            }
+        }
+        played.exp = user()->getEXP();
+        played.coin = user()->getCoin();
+        played.speed = user()->getCurrentIncreaseEXPSpeedWithItem();
+        return played;
+    };
+    for (bool taps : {false, true}) {
+        SCOPED_TRACE(taps ? "with a tap every second" : "without taps");
+        const Played sixty = play(60, taps);
+        const Played thirty = play(30, taps);
+        EXPECT_GT(sixty.exp, 501);
+        const double gained = sixty.exp - 500;
+        EXPECT_NEAR(thirty.exp - 500, gained, taps ? gained / 100 : gained * 1e-3);
+        EXPECT_EQ(thirty.coin, sixty.coin);
+        EXPECT_NEAR(thirty.speed, sixty.speed, sixty.speed * 1e-9);
+        EXPECT_TRUE(sixty.savedAtTen);
+        EXPECT_TRUE(thirty.savedAtTen);
+    }
+}
+
 } // namespace
 } // namespace logictest

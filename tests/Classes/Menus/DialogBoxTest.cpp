@@ -7,6 +7,7 @@
 #include "Platform/RecordingNativeInterface.h"
 #include "engine/scene/Director.h"
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <gtest/gtest.h>
@@ -76,11 +77,65 @@ TEST_F(DialogBoxTest, TheFrameKeepsItsProportionsAndPopsInToTheScaleThatFits)
     screen().stepSeconds(0.2f);
     EXPECT_FLOAT_EQ(made->getFrame()->getScaleX(), factor);
     EXPECT_FLOAT_EQ(made->getFrame()->getScaleY(), factor);
-    // Buttons keep their natural size on screen.
-    engine::Node* yes = screen().findByFrameName("main_btn_yes.png");
-    ASSERT_NE(yes, nullptr);
-    EXPECT_NEAR(yes->getScale() * factor, 1.0f, 1e-5);
     EXPECT_EQ(made->getTextLabel(), made->getFrame()->getChildByTag(PopUpLayer::kTextTag));
+}
+
+// A node's box in world (design) points.
+engine::Rect worldBox(const engine::Node* node)
+{
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 low = node->convertToWorldSpace(engine::Vec2(0, 0));
+    const engine::Vec2 high = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
+    return engine::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+}
+
+TEST_F(DialogBoxTest, ButtonsStandApartAndOffTheBorderInEveryBoxTheGameOpens)
+{
+    const struct {
+        const char* box;
+        engine::Size size;
+        bool twoButtons;
+        // Whether the box is wide enough for the buttons' natural size.
+        bool natural;
+    } cases[] = {
+        {"a list's question", engine::Size(256, 256 * 236.0f / 401), true, true},
+        {"a narrow list's question", engine::Size(183, 108), true, false},
+        {"the Demon King challenge", engine::Size(224, 224 * 236.0f / 401), true, false},
+        {"not enough gold", engine::Size(224, 115), true, false},
+        {"the reset question", engine::Size(213, 160), true, false},
+        {"a won trial", engine::Size(280, 160), false, true},
+        {"a wide question", engine::Size(320, 320 * 236.0f / 401), true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        SceneBehind behind(kCorner);
+        PopUpLayer* box = showOver(behind, PopUpLayer::create(kCentre, c.size, "text", c.twoButtons));
+        ASSERT_NE(box, nullptr);
+        const engine::Rect frame = worldBox(box->getFrame());
+        const float margin = frame.size.height * 20 / 236;
+        std::vector<engine::Rect> buttons;
+        for (const char* name : {"main_btn_yes.png", "main_btn_no.png"}) {
+            for (engine::Node* button : screen().findAllByFrameName(name, box)) {
+                buttons.push_back(worldBox(button));
+                if (c.natural) {
+                    EXPECT_NEAR(button->getScale() * box->getFrameScale().x, 1.0f, 1e-5);
+                }
+            }
+        }
+        ASSERT_EQ(buttons.size(), c.twoButtons ? 2u : 1u);
+        for (const engine::Rect& button : buttons) {
+            EXPECT_GE(button.getMinX(), frame.getMinX() + margin - 0.01f);
+            EXPECT_LE(button.getMaxX(), frame.getMaxX() - margin + 0.01f);
+            EXPECT_GE(button.getMinY(), frame.getMinY() + margin - 0.01f);
+            EXPECT_LE(button.getMaxY(), worldBox(box->getTextLabel()).getMinY() + 0.5f);
+        }
+        if (buttons.size() == 2) {
+            const float gap = std::max(buttons[0].getMinX(), buttons[1].getMinX()) -
+                              std::min(buttons[0].getMaxX(), buttons[1].getMaxX());
+            EXPECT_GE(gap, margin - 0.01f);
+        }
+        box->remove();
+    }
 }
 
 TEST_F(DialogBoxTest, AOneButtonBoxShowsYesAndAnswersThroughCancel)

@@ -3,6 +3,8 @@
 #include "Menus/GambleLayer.h"
 
 #include "ListsTestSupport.h"
+#include "Platform/CommonFunction.h"
+#include "Scenes/HUDLayer.h"
 
 namespace {
 
@@ -76,6 +78,29 @@ TEST_F(GambleLayerTest, TheQuestionTellsTheChanceAndTheRewardOfTheTrialLevel)
     const engine::Rect text = cave->getTextLabel()->getBoundingBox();
     EXPECT_GE(text.getMinX(), frame.getMinX());
     EXPECT_LE(text.getMaxX(), frame.getMaxX());
+}
+
+TEST_F(GambleLayerTest, TheBoxLeavesTheExpPerSecondInSightAndItsButtonsAboveTheBanner)
+{
+    // The heads-up display and the tab bar of the game, measuring the room as they do there.
+    engine::RefPtr<HUDLayer> hud = HUDLayer::create(0, 1.5, 0, 432000);
+    ASSERT_NE(hud, nullptr);
+    screen().runningScene()->addChild(hud, 1);
+    GlobalParam::sharedInstance()->setTabHeight(50);
+    GambleLayer* cave = open();
+    ASSERT_TRUE(cave);
+    engine::Node* speed = screen().findByTextPart("EXP/sec", hud.get());
+    ASSERT_NE(speed, nullptr);
+    const engine::Rect frame = cave->getChildByTag(GambleLayer::kContainerTag)
+                                   ->getChildByTag(GambleLayer::kFrameTag)
+                                   ->getBoundingBox();
+    EXPECT_LE(frame.getMaxY(), speed->getBoundingBox().getMinY());
+    for (engine::Node* button : {screen().findByFrameName("main_btn_yes.png", cave),
+                                 screen().findByFrameName("main_btn_no.png", cave)}) {
+        ASSERT_NE(button, nullptr);
+        EXPECT_GE(button->getBoundingBox().getMinY(),
+                  VisibleRect::bottom().y + CommonFunction::getAdHeight());
+    }
 }
 
 TEST_F(GambleLayerTest, NoClosesTheDialogInATenthAndTellsTheObservers)

@@ -2,6 +2,7 @@
 // checked where a player would look: text inside its frame, the veil dimming what is behind,
 // the advert button below its box. $QUILL_PICTURE_DIR, when set, receives the PNGs.
 #include "Logic/GameLogicManager.h"
+#include "Logic/SoldierModel.h"
 #include "MenuScenes.h"
 #include "Platform/GlobalParam.h"
 
@@ -112,11 +113,13 @@ TEST_F(MenuPicturesTest, SmallListDimsTheFieldAndShowsItsRows)
     EXPECT_LT(brightnessAt(image, kOutside), brightnessAt(plain, kOutside));
     // The middle of the panel is the bright row plate, not dimmed.
     EXPECT_GT(brightnessAt(image, list->getTableCentre()), brightnessAt(image, kOutside));
-    EXPECT_NE(screen().findByText("まほうつかい"), nullptr);
+    SoldierModel* third = menuscenes::fellowOfTables(2);
+    ASSERT_NE(third, nullptr);
+    EXPECT_NE(screen().findByText(third->getName()), nullptr);
 
     menuscenes::showSmallList(screen(), true);
     screen().keptPicture("menu_list_question");
-    EXPECT_NE(screen().findByText("せんし を\n\nてにいれる？"), nullptr);
+    EXPECT_NE(screen().findByText(menuscenes::questionFor(1)), nullptr);
 }
 
 } // namespace

@@ -274,6 +274,12 @@ TEST_F(SummoningTest, TheSummoningSceneRunsItsStepsOnTime)
         if (frame == 600) {
             EXPECT_FLOAT_EQ(plate->getPositionX(), plateStart + plate->getBoundingBox().size.width);
         }
+        // The logo, slid into place (16.45 s), leaves the new monster's face in sight: it may
+        // reach into the top quarter of the monster's picture (its margin, ears and hats), no lower.
+        if (frame == 1000 && monster) {
+            const engine::Rect figure = monster->getBoundingBox();
+            EXPECT_GE(logo->getBoundingBox().getMinY(), figure.getMinY() + 0.75f * figure.size.height);
+        }
     }
     // Within a frame of 3.0, 4.0 (and 5.4, 6.8), 6.5, 8.5, 9.0, 10.0, 11.2, 15.7, 16.2 s.
     auto near = [](int frame, float seconds) {

@@ -14,6 +14,7 @@
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Random.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
 
@@ -102,6 +103,28 @@ TEST(GameApplicationLaunchTest, TheViewSoundsAndAtlasesAreSetUpInOrder)
     for (const char* frame : {"main_btn_battle_on.png", "main_btn_shop.png", "main_frame_5.png",
                               "gameover_back.png", "main_btn_playagain.png"}) {
         EXPECT_TRUE(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame)) << frame;
+    }
+}
+
+TEST(GameApplicationLaunchTest, TheFrameRateIsTheOneSavedInTheSettingsSixtyUnlessChosen)
+{
+    // Nothing saved; thirty chosen; a value the settings never write.
+    struct Case {
+        int saved;
+        double interval;
+    };
+    const Case cases[] = {{0, 1.0 / 60}, {30, 1.0 / 30}, {45, 1.0 / 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        quilltest::ScreenHarness screen(quilltest::ScreenOptions{640, 960, false});
+        if (c.saved != 0) {
+            engine::UserDefault::getInstance()->setIntegerForKey("Quillstone77_FrameRate", c.saved);
+        }
+        quilltest::LogCapture log;
+        GameApplication app;
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        EXPECT_DOUBLE_EQ(engine::Director::getInstance()->getAnimationInterval(), c.interval);
+        EXPECT_EQ(log.contains("frame rate 45"), c.saved == 45) << "a value out of range is said";
     }
 }
 

@@ -144,7 +144,7 @@ TEST_F(SettingsTest, EveryButtonAndChoiceLiesBetweenTheTabsAndTheHeadsUpDisplay)
                 ++checked;
             }
         }
-        EXPECT_EQ(checked, 7);
+        EXPECT_EQ(checked, 8);
     }
 }
 
@@ -262,3 +262,34 @@ TEST_F(SettingsTest, HelpOpensOverEverythingAndATouchFadesItAway)
 }
 
 } // namespace
+
+TEST_F(SettingsTest, TheFrameRateChoiceSwitchesBetweenSixtyAndThirtyAndIsSaved)
+{
+    engine::Director* director = engine::Director::getInstance();
+    director->setAnimationInterval(1.0 / 60);
+    SettingLayer* settings = showSettings();
+    ASSERT_NE(settings->getFrameRateLabel(), nullptr);
+    EXPECT_EQ(settings->getFrameRateLabel()->getString(), "FPS　60");
+    // The third button of the row of choices, inside the screen.
+    ASSERT_EQ(settings->getChoicesMenu()->getChildrenCount(), 3u);
+    const engine::Rect last = settings->getChoicesMenu()->getChildren().back()->getBoundingBox();
+    EXPECT_LT(settings->getChoicesMenu()->getPositionX() + last.getMaxX(), 320);
+
+    struct Step {
+        const char* shown;
+        int saved;
+        double interval;
+    };
+    const Step steps[] = {{"FPS　30", 30, 1.0 / 30}, {"FPS　60", 60, 1.0 / 60}, {"FPS　30", 30, 1.0 / 30}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.shown);
+        ASSERT_TRUE(screen().tapNode(screen().findByText(settings->getFrameRateLabel()->getString())));
+        screen().step();
+        EXPECT_EQ(settings->getFrameRateLabel()->getString(), step.shown);
+        EXPECT_EQ(PrivateUserDefault::getFrameRate(), step.saved);
+        EXPECT_DOUBLE_EQ(director->getAnimationInterval(), step.interval);
+    }
+    EXPECT_EQ(buttonSounds(), 3u);
+    // A settings tab built later shows what was chosen.
+    EXPECT_EQ(showSettings()->getFrameRateLabel()->getString(), "FPS　30");
+}

@@ -168,6 +168,8 @@ TEST_F(BattleSceneTest, BeatingTheFirstFormHatchesTheEggIntoTheNextFormAndGoesBa
 
 TEST_F(BattleSceneTest, BeatingTheFinalFormTellsTheEndingAndOffersBothButtons)
 {
+    // Points between the text frame's outer edge and its texts: past the drawn border.
+    constexpr float kBorderClearance = 10;
     player()->setKilledBossLevel(1);
     setEXP(2e15);
     BattleScene* scene = showBattle(1);
@@ -178,6 +180,19 @@ TEST_F(BattleSceneTest, BeatingTheFinalFormTellsTheEndingAndOffersBothButtons)
     for (int step = 0; step < 4; ++step) {
         const std::string text = BattleScene::kClosingTexts[step];
         waitFor([this, &text] { return screen().findByText(text) != nullptr; }, 40);
+        // The spent gauge has gone with the win, and each text keeps clear of its frame's drawn
+        // border (a few points wide).
+        EXPECT_EQ(scene->getChildByTag(BattleScene::kGaugeFrameTag), nullptr);
+        EXPECT_EQ(scene->getChildByTag(BattleScene::kGaugeBarTag), nullptr);
+        engine::Node* label = screen().findByText(text);
+        engine::Node* frame = scene->getChildByTag(BattleScene::kTextFrameTag);
+        ASSERT_TRUE(label && frame);
+        const engine::Rect inFrame = label->getBoundingBox();
+        const engine::Size outer = frame->getContentSize();
+        EXPECT_GE(inFrame.getMinX(), kBorderClearance);
+        EXPECT_LE(inFrame.getMaxX(), outer.width - kBorderClearance);
+        EXPECT_GE(inFrame.getMinY(), kBorderClearance);
+        EXPECT_LE(inFrame.getMaxY(), outer.height - kBorderClearance);
     }
     waitFor([scene] { return scene->getChildByTag(BattleScene::kWhiteTag) != nullptr; }, 10);
     waitFor([scene] { return scene->getChildByTag(BattleScene::kEndMenuTag) != nullptr; }, 10);

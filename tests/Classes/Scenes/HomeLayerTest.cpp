@@ -5,6 +5,7 @@
 #include "Logic/ModelManager.h"
 #include "Menus/DeadLayer.h"
 #include "Menus/PopUpLayer.h"
+#include "Platform/CommonFunction.h"
 #include "Platform/VisibleRect.h"
 #include "Scenes/FellowSprite.h"
 #include "Scenes/FireBeatSprite.h"
@@ -21,6 +22,16 @@
 namespace {
 
 using gamescreentest::GameScreenTest;
+
+// A node's box in world (design) points.
+engine::Rect worldBox(const engine::Node* node)
+{
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 low = node->convertToWorldSpace(engine::Vec2(0, 0));
+    const engine::Vec2 high = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
+    return engine::Rect(std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x),
+                        std::abs(high.y - low.y));
+}
 
 class HomeLayerTest : public GameScreenTest {
 protected:
@@ -74,13 +85,17 @@ TEST_F(HomeLayerTest, SixFellowsStandAlternatelyLeftAndRightOfTheHeroTwentyDegre
         const float radians = expected[position] * static_cast<float>(M_PI) / 180;
         engine::Vec2 onArc(centre.x + radius * std::cos(radians), centre.y + radius * std::sin(radians));
         const engine::Rect box = fellow->getBoundingBox();
-        // Either on the arc, or pulled in from the edge it passed and raised by 20.
+        // Either on the arc, or pulled in from the edge it passed and raised by 20; and either at
+        // that height or, where the button row would hide its level, lifted just clear of it.
+        float height = onArc.y;
         if (std::abs(fellow->getPosition().x - onArc.x) > 0.01f) {
-            EXPECT_NEAR(fellow->getPosition().y, onArc.y + 20, 0.01f);
+            height += 20;
             EXPECT_TRUE(std::abs(box.getMinX() - 10) < 0.01f ||
                         std::abs(box.getMaxX() - (VisibleRect::getVisibleRect().size.width - 10)) < 0.01f);
-        } else {
-            EXPECT_NEAR(fellow->getPosition().y, onArc.y, 0.01f);
+        }
+        if (std::abs(fellow->getPosition().y - height) > 0.01f) {
+            EXPECT_GT(fellow->getPosition().y, height);
+            EXPECT_NEAR(HomeLayer::lowestDrawnY(fellow), home()->getButtonRowTop() + 2, 0.01f);
         }
         const float hop = expected[position] < -90 ? 180 + expected[position] : 90 - expected[position];
         EXPECT_FLOAT_EQ(home()->getFellowAngle(id), hop);
@@ -88,7 +103,133 @@ TEST_F(HomeLayerTest, SixFellowsStandAlternatelyLeftAndRightOfTheHeroTwentyDegre
     }
     ASSERT_TRUE(home()->getPlayer());
     EXPECT_NEAR(home()->getPlayer()->getPosition().x, centre.x, 0.01f);
-    EXPECT_NEAR(home()->getPlayer()->getPosition().y, centre.y - radius, 0.01f);
+    // Straight below the centre, lifted just clear of the button row (which the 320 x 480 arc
+    // reaches into).
+    EXPECT_GE(home()->getPlayer()->getPosition().y, centre.y - radius - 0.01f);
+    EXPECT_NEAR(HomeLayer::lowestDrawnY(home()->getPlayer()), home()->getButtonRowTop() + 2, 0.01f);
+}
+
+// The world box of every visible button of the battlefield's row.
+std::vector<engine::Rect> buttonBoxes(HomeLayer* home)
+{
+    std::vector<engine::Rect> boxes;
+    engine::Node* menu = home->getChildByTag(HomeLayer::kMenuTag);
+    if (!menu) {
+        return boxes;
+    }
+    for (const auto& item : menu->getChildren()) {
+        if (item->isVisible()) {
+            boxes.push_back(worldBox(item.get()));
+        }
+    }
+    return boxes;
+}
+
+float rowTop(HomeLayer* home)
+{
+    float top = 0;
+    for (const engine::Rect& box : buttonBoxes(home)) {
+        top = std::max(top, box.getMaxY());
+    }
+    return top;
+}
+
+TEST_F(HomeLayerTest, TheHeroTheFellowsAndTheirLevelsStandAboveTheButtonRow)
+{
+    ASSERT_FALSE(buttonBoxes(home()).empty());
+    EXPECT_NEAR(home()->getButtonRowTop(), rowTop(home()), 0.01f);
+    int bought = 0;
+    for (int party : {0, 1, 2, 6}) {
+        SCOPED_TRACE(party);
+        user()->addEXP(1e15);
+        for (; bought < party; ++bought) {
+            ASSERT_TRUE(logic()->buyFellow(bought + 1));
+        }
+        home()->gameLogicDidChangePartyInfo();
+        ASSERT_EQ(home()->getFellows().size(), static_cast<std::size_t>(party));
+        std::vector<engine::Node*> members{home()->getPlayer()};
+        for (const auto& entry : home()->getFellows()) {
+            members.push_back(entry.second);
+        }
+        for (engine::Node* member : members) {
+            // The member's own picture and each of its drawn parts (a fellow's level).
+            EXPECT_GE(worldBox(member).getMinY(), rowTop(home()));
+            for (const auto& part : member->getChildren()) {
+                if (part->isVisible()) {
+                    EXPECT_GE(worldBox(part.get()).getMinY(), rowTop(home()));
+                }
+            }
+        }
+    }
+}
+
+TEST_F(HomeLayerTest, TapNumbersStartClearOfEveryButton)
+{
+    const std::vector<engine::Rect> buttons = buttonBoxes(home());
+    int seen = 0;
+    for (int tap = 0; tap < 40; ++tap) {
+        screen().tap(engine::Vec2(60 + static_cast<float>(tap % 5) * 50, 300));
+        // The numbers just started still stand at their start, at full opacity.
+        for (const auto& node : home()->getChildren()) {
+            auto* label = dynamic_cast<engine::LabelTTF*>(node.get());
+            if (!label || !label->isVisible() || label->getString().empty() || label->getString()[0] != '+' ||
+                label->getOpacity() != 255) {
+                continue;
+            }
+            ++seen;
+            const engine::Rect box = worldBox(label);
+            for (const engine::Rect& button : buttons) {
+                EXPECT_FALSE(box.intersectsRect(button))
+                    << label->getString() << " at " << box.getMinX() << ", " << box.getMinY();
+            }
+        }
+        screen().step(6);
+    }
+    EXPECT_GT(seen, 0);
+}
+
+TEST_F(HomeLayerTest, TheRevivalBoxesKeepTheirAdvertButtonOffTheButtonRow)
+{
+    killParty();
+    ASSERT_TRUE(deadDialog());
+    // The revival box, and the not-enough-gold box its button opens without gold.
+    for (int tag : {HomeLayer::kDeadLayerTag, HomeLayer::kNoGoldLayerTag}) {
+        SCOPED_TRACE(tag);
+        auto* box = dynamic_cast<DeadLayer*>(home()->getChildByTag(tag));
+        ASSERT_TRUE(box);
+        engine::Node* ad = box->getChildByTag(DeadLayer::kAdMenuTag)->getChildByTag(DeadLayer::kAdButtonTag);
+        ASSERT_TRUE(ad);
+        const engine::Rect advert = worldBox(ad);
+        EXPECT_GE(advert.getMinY(), rowTop(home()));
+        EXPECT_LE(advert.getMaxY(), worldBox(box->getFrame()).getMinY());
+        if (tag == HomeLayer::kDeadLayerTag) {
+            box->onClickCancel(nullptr);
+            screen().step();
+        }
+    }
+}
+
+TEST_F(HomeLayerTest, TheFireGaugeDrawsNothingInTheBannerStripUnderTheTabBar)
+{
+    FireBeatSprite* fire = home()->getFireBeat();
+    ASSERT_TRUE(fire);
+    // At rest the flames reach up into the strip; a picture with and without them differs
+    // nowhere in it.
+    const engine::Image lit = screen().picture();
+    fire->setVisible(false);
+    const engine::Image unlit = screen().picture();
+    fire->setVisible(true);
+    ASSERT_GT(fire->getBoundingBox().getMaxY(), VisibleRect::bottom().y);
+    const float strip = VisibleRect::bottom().y + CommonFunction::getAdHeight();
+    int differing = 0;
+    for (float y = VisibleRect::bottom().y + 0.5f; y < strip; y += 1) {
+        for (float x = 0.5f; x < VisibleRect::getVisibleRect().size.width; x += 1) {
+            const engine::Color4B a = screen().pixelAt(lit, engine::Vec2(x, y));
+            const engine::Color4B b = screen().pixelAt(unlit, engine::Vec2(x, y));
+            differing += (a.r != b.r || a.g != b.g || a.b != b.b) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(HomeLayerTest, AFellowPastAnEdgeIsPulledInAndRaised)

@@ -4,6 +4,9 @@
 
 #include "GameScreenFixture.h"
 #include "Menus/StoneCollectLayer.h"
+#include "Platform/GlobalParam.h"
+#include "Platform/VisibleRect.h"
+#include "Scenes/HUDLayer.h"
 #include "Scenes/StoneAndCostNode.h"
 #include "engine/scene/SpriteFrameCache.h"
 
@@ -202,6 +205,39 @@ TEST_F(MoneyLayerTest, ACoinThatCannotLeaveTheItemButtonStaysShownAndCollectable
     EXPECT_EQ(mine->getTargetCoin(), stuck);
     waitForCollector(mine);
     EXPECT_EQ(player()->getCoin(), gold + 77);
+}
+
+TEST_F(MoneyLayerTest, EveryCoinLiesWholeOnScreenAndClearOfTheButtons)
+{
+    // The heads-up display and the tab bar measure the room the field has, as in the game.
+    engine::RefPtr<HUDLayer> hud = HUDLayer::create(0, 0, 0, 432000);
+    ASSERT_NE(hud, nullptr);
+    GlobalParam::sharedInstance()->setTabHeight(50);
+    MoneyLayer* mine = showMine();
+    const engine::Rect visible = VisibleRect::getVisibleRect();
+    std::vector<engine::Rect> buttons;
+    for (const auto& item : mine->getChildByTag(MoneyLayer::kMenuTag)->getChildren()) {
+        buttons.push_back(item->getBoundingBox());
+    }
+    ASSERT_EQ(buttons.size(), 3u);
+    // A full grid's worth of coins, in several rounds: cells and jitter are drawn at random.
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < 20; ++i) {
+            mine->createCoin(10, CoinType::Gold);
+        }
+        for (const auto& coin : mine->getCoins()) {
+            const engine::Rect box = coin->getBoundingBox();
+            EXPECT_GE(box.getMinX(), visible.getMinX());
+            EXPECT_LE(box.getMaxX(), visible.getMaxX());
+            for (const engine::Rect& button : buttons) {
+                EXPECT_FALSE(box.intersectsRect(button)) << box.getMidX() << ", " << box.getMidY();
+            }
+        }
+        mine->deactive();
+        mine->active();
+    }
+    GlobalParam::sharedInstance()->reset();
 }
 
 TEST_F(MoneyLayerTest, ThePayButtonGoesInTheLastMinute)

@@ -283,3 +283,87 @@ TEST_F(Batching, AHugeRunIsSplitWhereSixteenBitIndicesEnd)
 }
 
 } // namespace
+
+TEST_F(Batching, TheCoveredAreaIsWhatLiesInsideTheTargetAndTheClip)
+{
+    // A 32 × 48-point target. Each case submits one quad (corners bl, br, tl, tr) or a triangle.
+    struct Case {
+        const char* title;
+        Vec2 bl, br, tl, tr;
+        bool clipped;
+        Rect clip;
+        double area;
+    };
+    const Case cases[] = {
+        {"the whole target", {0, 0}, {32, 0}, {0, 48}, {32, 48}, false, Rect(), 32.0 * 48},
+        {"inside", {2, 3}, {12, 3}, {2, 8}, {12, 8}, false, Rect(), 50},
+        {"half beyond the right edge", {22, 0}, {42, 0}, {22, 10}, {42, 10}, false, Rect(), 100},
+        {"beyond every edge", {-10, -10}, {50, -10}, {-10, 60}, {50, 60}, false, Rect(), 32.0 * 48},
+        {"wholly outside", {40, 0}, {50, 0}, {40, 10}, {50, 10}, false, Rect(), 0},
+        {"cut by its clip", {0, 0}, {20, 0}, {0, 20}, {20, 20}, true, Rect(10, 10, 30, 30), 100},
+        {"outside its clip", {0, 0}, {5, 0}, {0, 5}, {5, 5}, true, Rect(10, 10, 5, 5), 0},
+        // A 10 × 10 square turned 45° about (16, 24): all of it inside.
+        {"turned",
+         {16, 24 - 7.0710678f},
+         {23.0710678f, 24},
+         {8.9289322f, 24},
+         {16, 24 + 7.0710678f},
+         false,
+         Rect(),
+         100},
+        // The same square at the left edge: the half left of x = 0 is cut off.
+        {"turned across an edge",
+         {0, 24 - 7.0710678f},
+         {7.0710678f, 24},
+         {-7.0710678f, 24},
+         {0, 24 + 7.0710678f},
+         false,
+         Rect(),
+         50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        BatchRenderer renderer;
+        if (c.clipped) {
+            renderer.pushClip(c.clip);
+        }
+        Quad quad;
+        quad.bl.position = c.bl;
+        quad.br.position = c.br;
+        quad.tl.position = c.tl;
+        quad.tr.position = c.tr;
+        renderer.submitQuads(nullptr, BlendFunc::premultiplied(), &quad, 1);
+        ASSERT_EQ(renderer.getCommands().size(), 1u);
+        const std::span<const std::uint16_t> indices(renderer.getIndices().data(),
+                                                     renderer.getIndices().size());
+        EXPECT_NEAR(BatchRenderer::coveredArea(renderer.getCommands()[0], renderer.getVertices(), indices,
+                                               engine::Size(32, 48)),
+                    c.area, 1e-3);
+    }
+
+    // Two quads of one run add up (overlaps count twice: both are shaded); a triangle is half its box.
+    BatchRenderer renderer;
+    Quad quads[2];
+    for (Quad& q : quads) {
+        q.bl.position = Vec2(0, 0);
+        q.br.position = Vec2(10, 0);
+        q.tl.position = Vec2(0, 10);
+        q.tr.position = Vec2(10, 10);
+    }
+    renderer.submitQuads(nullptr, BlendFunc::premultiplied(), quads, 2);
+    engine::Vertex triangle[3];
+    triangle[0].position = Vec2(0, 0);
+    triangle[1].position = Vec2(8, 0);
+    triangle[2].position = Vec2(0, 8);
+    const std::uint16_t order[3] = {0, 1, 2};
+    renderer.submitTriangles(nullptr, BlendFunc::premultiplied(), triangle, 3, order, 3);
+    const auto& commands = renderer.getCommands();
+    ASSERT_EQ(commands.size(), 2u);
+    const std::span<const std::uint16_t> indices(renderer.getIndices().data(), renderer.getIndices().size());
+    EXPECT_NEAR(
+        BatchRenderer::coveredArea(commands[0], renderer.getVertices(), indices, engine::Size(32, 48)), 200,
+        1e-3);
+    EXPECT_NEAR(
+        BatchRenderer::coveredArea(commands[1], renderer.getVertices(), indices, engine::Size(32, 48)), 32,
+        1e-3);
+}

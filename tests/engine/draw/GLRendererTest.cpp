@@ -639,3 +639,136 @@ TEST_F(GLRendering, RotatedAtlasFramesAreDrawnUpright)
 }
 
 } // namespace
+
+namespace {
+
+// A picture whose every pixel differs from its neighbours, so a texel off by one shows.
+Image patterned(int w, int h)
+{
+    Image image(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            image.setPixel(x, y,
+                           Color4B(static_cast<std::uint8_t>(x * 37), static_cast<std::uint8_t>(y * 53),
+                                   static_cast<std::uint8_t>((x ^ y) * 11), 255));
+        }
+    }
+    return image;
+}
+
+bool samePixels(const Image& a, const Image& b)
+{
+    return a.getDataSize() == b.getDataSize() &&
+           std::equal(a.getData(), a.getData() + a.getDataSize(), b.getData());
+}
+
+} // namespace
+
+TEST_F(GLRendering, FragmentsAreThePixelAreaOfWhatIsDrawnOpaqueAndBlendedApart)
+{
+    // The 32 × 48-point world is 64 × 96 pixels: a square point is 4 pixels.
+    RefPtr<Node> root = Node::create();
+    RefPtr<engine::LayerColor> opaque = engine::LayerColor::create(Color4B(0, 0, 255, 255), 32, 48);
+    RefPtr<engine::LayerColor> dim = engine::LayerColor::create(Color4B(0, 0, 0, 128), 32, 24);
+    RefPtr<engine::LayerColor> none = engine::LayerColor::create(Color4B(0, 0, 0, 0), 32, 48);
+    // 8 × 8 points, half of it beyond the right edge.
+    RefPtr<Sprite> sprite = spriteOf(Image(16, 16, kRed), Vec2(28, 10));
+    ASSERT_TRUE(opaque && dim && none && sprite);
+    root->addChild(opaque);
+    root->addChild(dim);
+    root->addChild(none);
+    root->addChild(sprite);
+    drawFrame(root);
+    const auto& stats = m_renderer->getLastFrameStats();
+    EXPECT_NEAR(stats.fragmentsOpaque, 64.0 * 96, 0.01);
+    EXPECT_NEAR(stats.fragmentsBlended, 64.0 * 48 + 4 * 8 * 4, 0.01);
+    EXPECT_EQ(stats.drawCalls, 2u)
+        << "the two flat layers are one run, the sprite another; the clear one is left out";
+}
+
+TEST_F(GLRendering, ABackdropShownAgainFromItsPictureIsThePictureDrawnAnew)
+{
+    // A patterned background, a sprite that moves, a half-transparent sprite, the dim that closes
+    // the backdrop, and what lies over it; at 1.5 pixels a point, so nothing is a whole pixel.
+    RefPtr<Node> root = Node::create();
+    RefPtr<Sprite> back = spriteOf(patterned(48, 72), Vec2(0, 0));
+    RefPtr<Sprite> mover = spriteOf(patterned(9, 7), Vec2(3.3f, 5.7f));
+    RefPtr<Sprite> ghost = spriteOf(Image(10, 10, Color4B(0, 128, 0, 128)), Vec2(12.2f, 20.1f));
+    RefPtr<engine::LayerColor> dim = engine::LayerColor::create(Color4B(0, 0, 0, 128), 32, 48);
+    RefPtr<Sprite> over = spriteOf(patterned(12, 12), Vec2(10.4f, 30.6f));
+    ASSERT_TRUE(back && mover && ghost && dim && over);
+    back->setScale(32.0f / 24);
+    mover->setRotation(20);
+    dim->setClosesBackdrop(true);
+    root->addChild(back);
+    root->addChild(mover);
+    root->addChild(ghost);
+    root->addChild(dim);
+    root->addChild(over);
+
+    engine::GLRenderer anew;
+    anew.setBackdropReuse(false);
+    auto drawBoth = [&](unsigned reused, unsigned updated, unsigned drawn) {
+        // The world of both: 64 × 96 pixels showing 42.67 × 64 points.
+        const Size world(kWidth / 1.5f, kHeight / 1.5f);
+        EXPECT_TRUE(anew.beginFrame(kWidth, kHeight, world));
+        root->visit(anew, engine::AffineTransform::identity());
+        anew.endFrame();
+        Image expected = s_context->readPixels();
+        EXPECT_TRUE(m_renderer->beginFrame(kWidth, kHeight, world));
+        root->visit(*m_renderer, engine::AffineTransform::identity());
+        m_renderer->endFrame();
+        Image shown = s_context->readPixels();
+        EXPECT_TRUE(samePixels(shown, expected));
+        EXPECT_EQ(m_renderer->getLastFrameStats().backdropsReused, reused);
+        EXPECT_EQ(m_renderer->getLastFrameStats().backdropsUpdated, updated);
+        EXPECT_EQ(m_renderer->getLastFrameStats().backdropsDrawn, drawn);
+        EXPECT_EQ(anew.getLastFrameStats().backdropsReused, 0u);
+        return m_renderer->getLastFrameStats();
+    };
+    {
+        SCOPED_TRACE("the first frame draws the backdrop and keeps it");
+        drawBoth(0, 0, 1);
+    }
+    {
+        SCOPED_TRACE("the same again is shown from the picture, at one quad's cost");
+        const auto stats = drawBoth(1, 0, 0);
+        EXPECT_NEAR(stats.fragmentsOpaque, 64.0 * 96, 0.01);
+        EXPECT_NEAR(stats.fragmentsBlended, (6 * 1.5) * (6 * 1.5), 0.01) << "only what lies over the dim";
+    }
+    {
+        SCOPED_TRACE("a small sprite under the dim moved and turned: the picture with its part anew");
+        mover->setPositionX(3.4f);
+        mover->setRotation(25);
+        const auto stats = drawBoth(0, 1, 0);
+        EXPECT_LT(stats.pixelsCopied, 64.0 * 96 / 4);
+        drawBoth(1, 0, 0);
+        ghost->setOpacity(200);
+        drawBoth(0, 1, 0);
+    }
+    {
+        SCOPED_TRACE("what lies over the dim changes nothing under it");
+        over->setPositionY(31);
+        drawBoth(1, 0, 0);
+    }
+    {
+        SCOPED_TRACE("a texture under the dim was edited in place");
+        auto* texture = dynamic_cast<GLTexture*>(back->getTexture());
+        ASSERT_TRUE(texture);
+        ASSERT_TRUE(texture->updateRegion(3, 3, Image(4, 4, kWhite)));
+        drawBoth(0, 0, 1);
+        drawBoth(1, 0, 0);
+    }
+    {
+        SCOPED_TRACE("the dim faded: it is part of the backdrop");
+        dim->setOpacity(100);
+        drawBoth(0, 0, 1);
+    }
+    {
+        SCOPED_TRACE("the dim gone: no backdrop, nothing kept");
+        dim->setVisible(false);
+        drawBoth(0, 0, 0);
+        dim->setVisible(true);
+        drawBoth(0, 0, 1);
+    }
+}

@@ -194,7 +194,7 @@ TEST_F(LayerTest, ColourLayerDrawsOneFlatQuadOfColourTimesDisplayedOpacity)
     };
     const std::vector<Case> cases = {
         {"dim black", {0, 0, 0, 120}, 255, {0, 0, 0, 120}},
-        {"white at alpha 0", {255, 255, 255, 0}, 255, {255, 255, 255, 0}},
+        {"white at alpha 1", {255, 255, 255, 1}, 255, {255, 255, 255, 1}},
         {"opaque colour under a half-faded parent", {10, 20, 30, 255}, 128, {10, 20, 30, 128}},
     };
     for (const Case& c : cases) {
@@ -259,3 +259,71 @@ TEST_F(LayerTest, ColourLayerSizeColourAndOpacityChangeAfterCreation)
 }
 
 } // namespace
+
+TEST_F(LayerTest, AColourLayerThatCannotChangeAPixelSubmitsNothing)
+{
+    // A quad of no alpha changes nothing under a blend that then adds nothing to what is there;
+    // additive and premultiplied blends of black add nothing either.
+    struct Case {
+        const char* title;
+        Color4B color;
+        std::uint8_t parentOpacity; // the parent cascades its opacity
+        BlendFunc blend;
+        bool submitted;
+    };
+    const BlendFunc premultiplied = BlendFunc::premultiplied();
+    const std::vector<Case> cases = {
+        {"white at alpha 0", {255, 255, 255, 0}, 255, BlendFunc::straightAlpha(), false},
+        {"black at alpha 0", {0, 0, 0, 0}, 255, BlendFunc::straightAlpha(), false},
+        {"opaque under a parent faded out", {10, 20, 30, 255}, 0, BlendFunc::straightAlpha(), false},
+        {"alpha 0, additive", {255, 0, 0, 0}, 255, BlendFunc::additive(), false},
+        {"black alpha 0, premultiplied", {0, 0, 0, 0}, 255, premultiplied, false},
+        {"red alpha 0, premultiplied (adds red)", {255, 0, 0, 0}, 255, premultiplied, true},
+        {"alpha 0, source replaces", {0, 0, 0, 0}, 255, BlendFunc::replace(), true},
+        {"alpha 1", {0, 0, 0, 1}, 255, BlendFunc::straightAlpha(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto parent = Node::create();
+        parent->setCascadeOpacityEnabled(true);
+        parent->setOpacity(c.parentOpacity);
+        auto layer = LayerColor::create(c.color, 100, 50);
+        ASSERT_TRUE(layer);
+        layer->setBlendFunc(c.blend);
+        parent->addChild(layer);
+        inputtest::RecordingRenderer renderer;
+        parent->visit(renderer, AffineTransform::identity());
+        EXPECT_EQ(renderer.submissions.size(), c.submitted ? 1u : 0u);
+
+        // A renderer that asks for every quad gets this one too.
+        inputtest::RecordingRenderer everything;
+        everything.setLeavesOutInvisible(false);
+        parent->visit(everything, AffineTransform::identity());
+        EXPECT_EQ(everything.submissions.size(), 1u);
+    }
+}
+
+TEST_F(LayerTest, ALayerThatClosesTheBackdropSaysSoAfterItsOwnDrawBeforeItsChildren)
+{
+    struct Marking : inputtest::RecordingRenderer {
+        void closeBackdrop() override { closedAfter = submissions.size(); }
+        std::size_t closedAfter = SIZE_MAX;
+    };
+    auto root = Node::create();
+    auto under = LayerColor::create(Color4B(255, 0, 0, 255), 10, 10);
+    auto dim = LayerColor::create(Color4B(0, 0, 0, 128), 10, 10);
+    auto over = LayerColor::create(Color4B(0, 0, 255, 255), 5, 5);
+    dim->setClosesBackdrop(true);
+    dim->addChild(over);
+    root->addChild(under);
+    root->addChild(dim);
+    Marking renderer;
+    root->visit(renderer, AffineTransform::identity());
+    ASSERT_EQ(renderer.submissions.size(), 3u);
+    EXPECT_EQ(renderer.closedAfter, 2u) << "the red layer and the dim are the backdrop, the blue one is not";
+
+    dim->setVisible(false);
+    Marking hidden;
+    root->visit(hidden, AffineTransform::identity());
+    EXPECT_EQ(hidden.closedAfter, SIZE_MAX) << "a hidden dim covers nothing";
+}

@@ -219,6 +219,48 @@ TEST_F(Sprites, ColourMultipliesTheImageAndOpacityIsPremultiplied)
     EXPECT_EQ(drawn.submissions[0].quads[0].bl.color, engine::Color4B(10, 20, 30, 40));
 }
 
+TEST_F(Sprites, ASpriteFadedToNothingSubmitsNothing)
+{
+    struct Case {
+        const char* name;
+        bool textured;
+        std::uint8_t opacity;
+        std::uint8_t parentOpacity; // the parent cascades its opacity
+        engine::BlendFunc blend;
+        bool submitted;
+    };
+    const engine::BlendFunc premultiplied = engine::BlendFunc::premultiplied();
+    const Case cases[] = {
+        {"faded out", true, 0, 255, premultiplied, false},
+        {"under a parent faded out", true, 255, 0, premultiplied, false},
+        {"all but faded out", true, 1, 255, premultiplied, true},
+        {"faded out, additive", true, 0, 255, engine::BlendFunc::additive(), false},
+        {"faded out, replacing what is under it", true, 0, 255, engine::BlendFunc::replace(), true},
+        {"flat colour faded out", false, 0, 255, engine::BlendFunc::straightAlpha(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefPtr<engine::Node> parent = engine::Node::create();
+        parent->setCascadeOpacityEnabled(true);
+        parent->setOpacity(c.parentOpacity);
+        RefPtr<Sprite> sprite =
+            c.textured ? Sprite::createWithTexture(m_texture, Rect(0, 0, 8, 8)) : Sprite::create();
+        if (!c.textured) {
+            sprite->setTextureRect(Rect(0, 0, 10, 10));
+        }
+        sprite->setOpacity(c.opacity);
+        sprite->setBlendFunc(c.blend);
+        parent->addChild(sprite);
+        scenetest::RecordingRenderer renderer;
+        parent->visit(renderer, engine::AffineTransform::identity());
+        EXPECT_EQ(renderer.submissions.size(), c.submitted ? 1u : 0u);
+        scenetest::RecordingRenderer everything;
+        everything.setLeavesOutInvisible(false);
+        parent->visit(everything, engine::AffineTransform::identity());
+        EXPECT_EQ(everything.submissions.size(), 1u);
+    }
+}
+
 TEST_F(Sprites, FramesByNameAndTheShownFrame)
 {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();

@@ -354,6 +354,11 @@ bool ScreenHarness::isShown(const engine::Node* node)
     return true;
 }
 
+engine::GLRenderer* ScreenHarness::renderer()
+{
+    return glState().renderer.get();
+}
+
 bool ScreenHarness::makeGLCurrent()
 {
     return makeContext(m_options.pixelsWide, m_options.pixelsHigh);
@@ -407,6 +412,23 @@ engine::Image ScreenHarness::keptPicture(const std::string& name)
     EXPECT_FALSE(image.isEmpty()) << name;
     keepPicture(image, name);
     return image;
+}
+
+LayoutReport ScreenHarness::checkLayout(const std::string& screenName)
+{
+    const ScreenLayout layout = ScreenLayout::ofRunningScene(m_options.pixelsWide, m_options.pixelsHigh);
+    const engine::Image shown = picture();
+    const std::vector<engine::Node*> labels = ScreenLayout::hideLabels();
+    const engine::Image behind = picture();
+    ScreenLayout::showLabels(labels);
+    if (const char* dir = std::getenv("QUILL_LAYOUT_DEBUG_DIR")) {
+        savePicture(shown, std::filesystem::path(dir) / (screenName + ".png"));
+        savePicture(behind, std::filesystem::path(dir) / (screenName + ".behind.png"));
+    }
+    if (shown.isEmpty() || behind.isEmpty()) {
+        return {};
+    }
+    return quilltest::checkLayout(screenName, layout, shown, behind);
 }
 
 float ScreenHarness::pointsPerPixel() const

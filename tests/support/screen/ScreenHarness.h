@@ -10,6 +10,7 @@
 // `show` it, step, tap, look.
 #pragma once
 
+#include "LayoutCheck.h"
 #include "Platform/RecordingNativeInterface.h"
 #include "TestSupport.h"
 #include "engine/base/Geometry.h"
@@ -22,6 +23,10 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+
+namespace engine {
+class GLRenderer;
+} // namespace engine
 
 namespace quilltest {
 
@@ -96,6 +101,8 @@ public:
     // Makes the GL context current (making it the first time), for screens that draw off screen
     // (captures, render textures) before the first picture. False when there is none.
     bool makeGLCurrent();
+    // The renderer `picture` draws with (null before the GL context is made).
+    static engine::GLRenderer* renderer();
     // The pixel under a design point (y up) of a picture of this harness's frame.
     engine::Color4B pixelAt(const engine::Image& picture, engine::Vec2 point) const;
     // Writes a picture as PNG; false (logged) on failure.
@@ -105,6 +112,11 @@ public:
     static void keepPicture(const engine::Image& picture, const std::string& name);
     // picture(), kept as NAME.png.
     engine::Image keptPicture(const std::string& name);
+
+    // The layout check (LayoutCheck.h) of the running scene, reported as `screenName`: the frame
+    // drawn as it is and once more without its labels. With $QUILL_LAYOUT_DEBUG_DIR set, both
+    // pictures are written there too (NAME.png, NAME.behind.png), for a look by eye.
+    LayoutReport checkLayout(const std::string& screenName);
 
     // Every call the screens made into the platform shell.
     EngineExt::RecordingNativeInterface& native() { return m_native; }
