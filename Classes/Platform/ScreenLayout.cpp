@@ -548,9 +548,12 @@ std::optional<ScreenLayout> ScreenLayout::fromJson(const std::string& json, std:
         error = "not a JSON object";
         return std::nullopt;
     }
-    auto array = [&doc](const char* key) -> const rapidjson::Value* {
-        auto found = doc.FindMember(key);
-        return found != doc.MemberEnd() && found->value.IsArray() ? &found->value : nullptr;
+    // Read through a const view: its iterators compare unambiguously under C++20's rewritten
+    // comparisons (clang rejects the mutable ones' pair).
+    const rapidjson::Value& root = doc;
+    auto array = [&root](const char* key) -> const rapidjson::Value* {
+        auto found = root.FindMember(key);
+        return found != root.MemberEnd() && found->value.IsArray() ? &found->value : nullptr;
     };
     const rapidjson::Value* frames = array("frames");
     const rapidjson::Value* labels = array("labels");

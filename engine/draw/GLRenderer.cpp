@@ -501,9 +501,9 @@ void GLRenderer::execute(const DrawCommand& command)
     glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           base + offsetof(Vertex, u));
 
-    const double pixelsPerArea =
+    const double pixelsPerArea = static_cast<double>(
         (m_current.worldSize.width > 0 ? m_current.viewportWidth / m_current.worldSize.width : 1) *
-        (m_current.worldSize.height > 0 ? m_current.viewportHeight / m_current.worldSize.height : 1);
+        (m_current.worldSize.height > 0 ? m_current.viewportHeight / m_current.worldSize.height : 1));
     const std::span<const std::uint16_t> indices(getIndices().data(), getIndices().size());
     double opaqueArea = 0;
     double area = 0;
