@@ -26,6 +26,8 @@ public:
     static constexpr float kFontStep = 0.5f;
     // How far before the right edge the price and the description must end.
     static constexpr float kRightMargin = 5;
+    // Points kept free between the name and the price after it.
+    static constexpr float kNameGap = 6;
     static constexpr int kStoneCount = 5;
 
     static constexpr const char* kCostFormat = "Gold: %s";
@@ -55,7 +57,9 @@ public:
     virtual void updateIcon(const std::string& frameName);
     virtual void updateIconStone(int index);
     // The three labels back to 15 points, then 0.5 smaller together while the price or the
-    // description runs past W − 5.
+    // description runs past W − 5; then the name alone 0.5 smaller while it runs into the price
+    // (ends less than kNameGap before it), so that a long name never reads as one with its price
+    // ("げきからカレーGold: 6,000").
     virtual void checkFontSize();
 
     engine::Sprite* getIcon() const { return m_icon; }

@@ -23,6 +23,8 @@ public:
     static constexpr int kCostTag = 3;
     static constexpr int kEffectTag = 4;
     static constexpr int kLevelTag = 5;
+    // Points kept free between the name and the level.
+    static constexpr float kNameGap = 6;
     // Font-size step of the fitting loop.
     static constexpr float kFontStep = 0.5f;
     // The three text rows.
@@ -55,8 +57,9 @@ public:
     float getRowY(Row row) const;
     // Where lines must end.
     virtual float getRightLimit() const { return m_size.width - getMargin(); }
-    // Where the name must end.
-    virtual float getNameLimit() const { return getLevelColumnX(); }
+    // Where the name must end: a gap before the level label, so that the two never read as one
+    // ("…ゴーストLv. 1").
+    virtual float getNameLimit() const;
 
     engine::Sprite* getBackground() const { return m_background; }
     engine::Sprite* getIcon() const { return m_icon; }

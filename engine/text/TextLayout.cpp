@@ -172,7 +172,9 @@ void TextLayout::layout(const std::u32string& text, const TextMetrics& metrics, 
     }
     const float lineHeight = metrics.getLineHeight() * style.fontSize;
     const float ascender = metrics.getAscender() * style.fontSize;
-    const float textHeight = lineHeight * static_cast<float>(out.lines.size());
+    const float pitch = lineHeight + metrics.getLineGap() * style.fontSize;
+    const float textHeight =
+        out.lines.empty() ? 0 : lineHeight + pitch * static_cast<float>(out.lines.size() - 1);
     const float width = boxWidth > 0 ? boxWidth : textWidth;
     const float height = boxHeight > 0 ? boxHeight : textHeight;
     out.size = Size(width, height);
@@ -192,7 +194,7 @@ void TextLayout::layout(const std::u32string& text, const TextMetrics& metrics, 
         } else {
             line.x = 0;
         }
-        line.baseline = top - ascender - lineHeight * static_cast<float>(n);
+        line.baseline = top - ascender - pitch * static_cast<float>(n);
         float pen = line.x;
         for (std::size_t k = line.first; k < line.last; ++k) {
             char32_t c = text[k];
