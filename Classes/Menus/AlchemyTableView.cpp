@@ -84,7 +84,7 @@ bool AlchemyTableView::init()
     initHeader();
     // The rows were laid out for the whole table area; under the header they start at the top.
     engine::TableView* rows = getTableView();
-    rows->reloadData();
+    reloadTableData();
     rows->setContentOffset(rows->minContainerOffset(), false);
     return true;
 }
@@ -239,6 +239,7 @@ engine::RefPtr<engine::TableViewCell> AlchemyTableView::tableCellAtIndex(engine:
         cell->updateInfo(id);
         cell->setUserObject(engine::Integer::create(id));
     }
+    fitRowToList(cell.get());
     return cell;
 }
 

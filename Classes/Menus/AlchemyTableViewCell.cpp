@@ -150,4 +150,5 @@ void AlchemyTableViewCell::checkFontSize(bool locked)
         }
         apply();
     }
+    setFittedFontSize(size);
 }

@@ -97,7 +97,7 @@ bool FormationTableView::init()
     engine::TableView* table = getTableView();
     table->setViewSize(engine::Size(area.width, area.height - cell.height));
     table->setPosition(engine::Vec2(frameBox.getMidX() - area.width / 2, centreLine - area.height / 2 - 1));
-    table->reloadData();
+    reloadTableData();
     table->setContentOffset(engine::Vec2(0, table->minContainerOffset().y), false);
     table->setDirection(engine::ScrollViewDirection::None);
 
@@ -147,6 +147,7 @@ engine::RefPtr<engine::TableViewCell> FormationTableView::tableCellAtIndex(engin
     const int id = user ? user->getSoldierIDAtPosition(static_cast<int>(idx)) : 0;
     cell->updateInfo(id);
     cell->setUserObject(engine::Integer::create(id));
+    fitRowToList(cell.get());
     return cell;
 }
 

@@ -212,23 +212,33 @@ void ItemTableViewCell::setLabelsFontSize(float size)
     m_description->setFontSize(size);
 }
 
-bool ItemTableViewCell::isOverflowing() const
-{
-    const float limit = m_size.width - kRightMargin;
-    return m_description->getBoundingBox().getMaxX() > limit || m_cost->getBoundingBox().getMaxX() > limit;
-}
-
 void ItemTableViewCell::checkFontSize()
 {
-    float size = kFontSize;
-    setLabelsFontSize(size);
-    while (size > 0 && isOverflowing()) {
-        size = std::max(0.0f, size - kFontStep);
-        setLabelsFontSize(size);
+    const float limit = m_size.width - kRightMargin;
+    setLabelsFontSize(kFontSize);
+    // The description line shrinks on its own: one long description would otherwise make the
+    // name and price of its row, and through the list's one row size every row, hard to read.
+    float descriptionSize = kFontSize;
+    while (descriptionSize > 0 && m_description->getBoundingBox().getMaxX() > limit) {
+        descriptionSize = std::max(0.0f, descriptionSize - kFontStep);
+        m_description->setFontSize(descriptionSize);
     }
+    // Name and price together: the price within the right margin, the name a gap before it.
     const float nameLimit = m_cost->getPositionX() - kNameGap;
-    while (size > 0 && m_name->getBoundingBox().getMaxX() > nameLimit) {
+    float size = kFontSize;
+    while (size > 0 &&
+           (m_cost->getBoundingBox().getMaxX() > limit || m_name->getBoundingBox().getMaxX() > nameLimit)) {
         size = std::max(0.0f, size - kFontStep);
         m_name->setFontSize(size);
+        m_cost->setFontSize(size);
+    }
+    m_fittedFontSize = size;
+}
+
+void ItemTableViewCell::limitFontSize(float size)
+{
+    size = std::max(0.0f, size);
+    for (engine::LabelTTF* label : {m_name, m_cost, m_description}) {
+        label->setFontSize(std::min(size, label->getFontSize()));
     }
 }

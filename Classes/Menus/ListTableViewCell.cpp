@@ -35,6 +35,7 @@ bool ListTableViewCell::initCell(const engine::Size& size, float startFontSize)
     }
     m_size = size;
     m_startFontSize = startFontSize;
+    m_fittedFontSize = startFontSize;
     setContentSize(size);
 
     engine::RefPtr<engine::Sprite> background = engine::Sprite::createWithSpriteFrameName(kBackgroundFrame);
@@ -166,5 +167,13 @@ void ListTableViewCell::checkFontSize()
     while (size > 0 && isOverflowing()) {
         size = std::max(0.0f, size - kFontStep);
         setLabelsFontSize(size);
+    }
+    m_fittedFontSize = size;
+}
+
+void ListTableViewCell::limitFontSize(float size)
+{
+    if (size < m_fittedFontSize) {
+        setLabelsFontSize(std::max(0.0f, size));
     }
 }

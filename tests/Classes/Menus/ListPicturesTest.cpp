@@ -71,16 +71,26 @@ protected:
         return contrast(luminance(engine::Color4B(ink.r, ink.g, ink.b, 255)), ground[ground.size() / 2]);
     }
     // Every shown label of every shown row lies on its row's plate, and reads on it: WCAG 2 AA's
-    // 4.5 : 1 between its ink and the plate in the picture (veils of locked rows included).
+    // 4.5 : 1 between its ink and the plate in the picture (veils of locked rows included). The
+    // rows' names all have one size.
     void expectRowTextsOnTheirPlates(engine::TableView* table, const engine::Image& image)
     {
         int rows = 0;
+        float nameSize = -1;
         for (unsigned idx = 0; idx < table->getNumberOfCells(); ++idx) {
             engine::TableViewCell* cell = table->cellAtIndex(idx);
             if (!cell) {
                 continue;
             }
             ++rows;
+            // Rows of one list are drawn at one size, however much each would have shrunk alone.
+            auto* name = dynamic_cast<engine::LabelTTF*>(cell->getChildByTag(kNameTag));
+            if (name && !name->getString().empty()) {
+                if (nameSize < 0) {
+                    nameSize = name->getFontSize();
+                }
+                EXPECT_EQ(name->getFontSize(), nameSize) << idx << ": " << name->getString();
+            }
             const engine::Rect plate = worldBox(cell->getChildByTag(0));
             for (const auto& child : cell->getChildren()) {
                 auto* label = dynamic_cast<engine::LabelTTF*>(child.get());
@@ -97,6 +107,8 @@ protected:
         EXPECT_GE(rows, 3);
     }
     const engine::Vec2 kOutside = engine::Vec2(3, 470);
+    // The name's tag in every kind of row.
+    static constexpr int kNameTag = ListTableViewCell::kNameTag;
 };
 
 TEST_F(ListPicturesTest, TheListsDimTheFieldAndKeepTheirTextsOnTheirRows)
