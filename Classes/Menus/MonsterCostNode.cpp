@@ -33,6 +33,7 @@ bool MonsterCostNode::init()
         // The amounts stand on the row's light plate: white (the badge's own colour, made for the
         // dark gold field) would not read there.
         RowTextStyle::apply(badge->getLabel());
+        badge->getLabel()->setFontSize(kAmountFontSize);
         addChild(badge, 0, tag);
         m_badges[static_cast<std::size_t>(tag)] = badge.get();
     }
