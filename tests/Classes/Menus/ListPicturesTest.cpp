@@ -72,7 +72,7 @@ protected:
     }
     // Every shown label of every shown row lies on its row's plate, and reads on it: WCAG 2 AA's
     // 4.5 : 1 between its ink and the plate in the picture (veils of locked rows included). The
-    // rows' names all have one size.
+    // rows' names all have one size, and texts on one line keep apart.
     void expectRowTextsOnTheirPlates(engine::TableView* table, const engine::Image& image)
     {
         int rows = 0;
@@ -92,9 +92,11 @@ protected:
                 EXPECT_EQ(name->getFontSize(), nameSize) << idx << ": " << name->getString();
             }
             const engine::Rect plate = worldBox(cell->getChildByTag(0));
+            std::vector<const engine::LabelTTF*> shown;
             for (const auto& child : cell->getChildren()) {
                 auto* label = dynamic_cast<engine::LabelTTF*>(child.get());
                 if (label && label->isVisible() && !label->getString().empty()) {
+                    shown.push_back(label);
                     EXPECT_TRUE(isInside(worldBox(label), plate)) << idx << ": " << label->getString();
                     const engine::Rect box = worldBox(label);
                     // Rows partly scrolled out of the table are not judged by their hidden part.
@@ -103,10 +105,25 @@ protected:
                     }
                 }
             }
+            // Texts side by side on one line keep a gap, so that they never read as one.
+            for (const engine::LabelTTF* a : shown) {
+                for (const engine::LabelTTF* b : shown) {
+                    const engine::Rect left = worldBox(a);
+                    const engine::Rect right = worldBox(b);
+                    const bool sameLine =
+                        std::abs(left.getMidY() - right.getMidY()) < 0.5f * left.size.height;
+                    if (a != b && sameLine && left.getMidX() < right.getMidX()) {
+                        EXPECT_GE(right.getMinX() - left.getMaxX(), kLeastGap)
+                            << idx << ": " << a->getString() << " | " << b->getString();
+                    }
+                }
+            }
         }
         EXPECT_GE(rows, 3);
     }
     const engine::Vec2 kOutside = engine::Vec2(3, 470);
+    // Points between two texts on one line of a row.
+    static constexpr float kLeastGap = 4;
     // The name's tag in every kind of row.
     static constexpr int kNameTag = ListTableViewCell::kNameTag;
 };
