@@ -8,7 +8,7 @@
 // Spaces at a wrap point hang past the line's end and do not count towards its width.
 //
 // The box: without dimensions the box is as wide as the widest line and as high as the lines (with
-// the font's line gap between them); a
+// the font's line gap between them; a box too low for the gaps narrows them, to none at most); a
 // dimension of 0 takes the text's own extent on that axis. Lines are aligned left, centred or
 // right within the box's width; the block of lines sits at the top, centre or bottom of the box's
 // height (and may overflow it).

@@ -186,7 +186,8 @@ TEST(TextLayout, AlignsLinesInTheirBox)
 }
 
 // A font whose lines need air between them: the gap goes between lines only, so one line is as
-// high as without it and the block stays centred where it was asked to be.
+// high as without it and the block stays centred where it was asked to be; a box too low for the
+// gaps narrows them before the lines overflow it.
 TEST(TextLayout, PutsTheFontsLineGapBetweenLinesOnly)
 {
     class Spaced final : public engine::TextMetrics {
@@ -210,6 +211,10 @@ TEST(TextLayout, PutsTheFontsLineGapBetweenLinesOnly)
         {"あ\n\nう", TextVAlignment::Top, 0, 35, {27.5f, 15, 2.5f}},
         {"あ\nい", TextVAlignment::Center, 42.5f, 42.5f, {25, 12.5f}},
         {"あ\nい", TextVAlignment::Bottom, 40, 40, {15, 2.5f}},
+        // A box too low for the gaps: they narrow until the lines fit, to none at most.
+        {"あ\nい\nう", TextVAlignment::Top, 32, 32, {24.5f, 13.5f, 2.5f}},
+        {"あ\nい\nう", TextVAlignment::Top, 30, 30, {22.5f, 12.5f, 2.5f}},
+        {"あ\nい\nう", TextVAlignment::Center, 20, 20, {17.5f, 7.5f, -2.5f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
