@@ -1,5 +1,6 @@
 #include "InApp/IAPCell.h"
 
+#include "Menus/RowTextStyle.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/text/LabelTTF.h"
@@ -11,9 +12,6 @@ namespace {
 
 const char* const kPlateFrame = "main_frame_2.png";
 const char* const kFont = "ttf_fonts/MisakiGothic_Outline.ttf";
-// The white letters get the dark rim of the game's font, so they read on the light plate.
-const engine::Color4B kOutlineColor(58, 36, 22, 255);
-constexpr float kOutlineWidth = 0.5f;
 
 // The shop's rows as the player reads them: the price line and the bonus line.
 const char* const kUpperTexts[IAPCell::kRowCount] = {
@@ -105,7 +103,7 @@ void IAPCell::setStyle(int row, const engine::Size& size)
         if (!label) {
             return;
         }
-        label->enableOutline(kOutlineColor, kOutlineWidth);
+        RowTextStyle::apply(label.get());
         label->setPosition(engine::Vec2(frame.width * xShare, frame.height * yShare));
         plate->addChild(label, tag, tag);
     };

@@ -6,6 +6,7 @@
 #include "Logic/UserDataModel.h"
 #include "Menus/AlchemyTableViewCell.h"
 #include "Menus/MonsterBornLayer.h"
+#include "Menus/RowTextStyle.h"
 #include "Platform/CommonFunction.h"
 #include "Platform/GameTypeHelper.h"
 #include "Platform/VisibleRect.h"
@@ -25,8 +26,6 @@ const char* const kHeaderFrame = "main_frame_2.png";
 const char* const kFontName = "ttf_fonts/MisakiGothic_Outline.ttf";
 const char* const kButtonSound = "SE_Button.mp3";
 const char* const kShopSound = "SE_Shop.mp3";
-const engine::Color4B kOutlineColor(58, 36, 22, 255);
-constexpr float kOutlineWidth = 0.5f;
 constexpr int kSceneZOrder = 21;
 
 // The header's stones in tag order, with their names.
@@ -85,7 +84,7 @@ bool AlchemyTableView::init()
     initHeader();
     // The rows were laid out for the whole table area; under the header they start at the top.
     engine::TableView* rows = getTableView();
-    rows->reloadData();
+    reloadTableData();
     rows->setContentOffset(rows->minContainerOffset(), false);
     return true;
 }
@@ -149,14 +148,14 @@ void AlchemyTableView::initHeader()
         engine::RefPtr<engine::LabelTTF> name =
             engine::LabelTTF::create(kStones[i].name, kFontName, fontSize);
         name->setAnchorPoint(engine::Vec2(0, 0));
-        name->enableOutline(kOutlineColor, kOutlineWidth);
+        RowTextStyle::apply(name.get());
         name->setPosition(engine::Vec2(icon.getMaxX() + 5, icon.getMinY()));
         container->addChild(name, kNameTags[i], kNameTags[i]);
 
         const bool leftColumn = i == kRed || i == kBlue || i == kCrystal;
         engine::RefPtr<engine::LabelTTF> count = engine::LabelTTF::create("", kFontName, fontSize);
         count->setAnchorPoint(engine::Vec2(1, 0));
-        count->enableOutline(kOutlineColor, kOutlineWidth);
+        RowTextStyle::apply(count.get());
         count->setPosition(
             engine::Vec2(leftColumn ? box.getMidX() - 7.5f : box.getMaxX() - 7.5f, icon.getMinY()));
         container->addChild(count, kCountTags[i], kCountTags[i]);
@@ -240,6 +239,7 @@ engine::RefPtr<engine::TableViewCell> AlchemyTableView::tableCellAtIndex(engine:
         cell->updateInfo(id);
         cell->setUserObject(engine::Integer::create(id));
     }
+    fitRowToList(cell.get());
     return cell;
 }
 

@@ -5,6 +5,7 @@
 #include "Logic/MonsterCost.h"
 #include "Logic/SoldierModel.h"
 #include "Logic/UserDataModel.h"
+#include "Menus/RowTextStyle.h"
 #include "Platform/GameTypeHelper.h"
 #include "Platform/NumberFormatter.h"
 
@@ -14,8 +15,6 @@
 
 namespace {
 const char* const kFontName = "ttf_fonts/MisakiGothic_Outline.ttf";
-const engine::Color4B kOutlineColor(58, 36, 22, 255);
-constexpr float kOutlineWidth = 0.5f;
 // A tag the family's cost label moves to: the price takes its tag 3.
 constexpr int kUnusedCostLabelTag = -3;
 } // namespace
@@ -49,7 +48,7 @@ bool AlchemyTableViewCell::initCell(const engine::Size& size, float startFontSiz
     engine::RefPtr<engine::LabelTTF> hint = engine::LabelTTF::create(
         "", kFontName, startFontSize, engine::Size(0, 0), engine::TextHAlignment::Left);
     hint->setAnchorPoint(engine::Vec2(0, 0));
-    hint->enableOutline(kOutlineColor, kOutlineWidth);
+    RowTextStyle::apply(hint.get());
     hint->setPosition(engine::Vec2(getTextColumnX(), getRowY(Row::Bottom)));
     hint->setVisible(false);
     addChild(hint, kHintTag, kHintTag);
@@ -151,4 +150,5 @@ void AlchemyTableViewCell::checkFontSize(bool locked)
         }
         apply();
     }
+    setFittedFontSize(size);
 }

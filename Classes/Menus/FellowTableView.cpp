@@ -102,6 +102,7 @@ engine::RefPtr<engine::TableViewCell> FellowTableView::tableCellAtIndex(engine::
         cell->updateInfo(id);
     }
     cell->setUserObject(engine::Integer::create(id));
+    fitRowToList(cell.get());
     return cell;
 }
 

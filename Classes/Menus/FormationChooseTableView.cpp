@@ -88,7 +88,7 @@ bool FormationChooseTableView::init()
         }
     }
     reloadRows();
-    getTableView()->reloadData();
+    reloadTableData();
     return true;
 }
 
@@ -178,6 +178,7 @@ engine::RefPtr<engine::TableViewCell> FormationChooseTableView::tableCellAtIndex
     const int id = idx < m_candidates.size() ? m_candidates[idx] : 0;
     cell->updateInfo(id);
     cell->setUserObject(engine::Integer::create(id));
+    fitRowToList(cell.get());
     return cell;
 }
 

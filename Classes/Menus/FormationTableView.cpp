@@ -3,6 +3,7 @@
 #include "Logic/GameLogicManager.h"
 #include "Menus/FormationTableViewCell.h"
 #include "Menus/MenuTexts.h"
+#include "Menus/RowTextStyle.h"
 #include "Menus/SoldierTableViewCell.h"
 #include "engine/base/Value.h"
 #include "engine/draw/Scale9Sprite.h"
@@ -25,9 +26,6 @@ constexpr float kRowsAndHeader = 7;
 constexpr float kRowsAndHeaderGaps = 13;
 // How far the close button reaches past the frame's corner, as a share of its size.
 constexpr float kCloseOverhang = 0.15f;
-// The dark rim of the rows' white letters, so that they read on the light plate.
-const engine::Color4B kOutlineColor(58, 36, 22, 255);
-constexpr float kOutlineWidth = 0.5f;
 
 UserDataModel* userData()
 {
@@ -90,7 +88,7 @@ bool FormationTableView::init()
         container->addChild(header, kHeaderTag, kHeaderTag);
     }
     engine::RefPtr<engine::LabelTTF> label = engine::LabelTTF::create("", kFontName, kHeaderFontSize);
-    label->enableOutline(kOutlineColor, kOutlineWidth);
+    RowTextStyle::apply(label.get());
     label->setPosition(headerCentre);
     container->addChild(label, kHeaderLabelTag, kHeaderLabelTag);
     m_headerLabel = label.get();
@@ -99,7 +97,7 @@ bool FormationTableView::init()
     engine::TableView* table = getTableView();
     table->setViewSize(engine::Size(area.width, area.height - cell.height));
     table->setPosition(engine::Vec2(frameBox.getMidX() - area.width / 2, centreLine - area.height / 2 - 1));
-    table->reloadData();
+    reloadTableData();
     table->setContentOffset(engine::Vec2(0, table->minContainerOffset().y), false);
     table->setDirection(engine::ScrollViewDirection::None);
 
@@ -149,6 +147,7 @@ engine::RefPtr<engine::TableViewCell> FormationTableView::tableCellAtIndex(engin
     const int id = user ? user->getSoldierIDAtPosition(static_cast<int>(idx)) : 0;
     cell->updateInfo(id);
     cell->setUserObject(engine::Integer::create(id));
+    fitRowToList(cell.get());
     return cell;
 }
 

@@ -89,6 +89,7 @@ engine::RefPtr<engine::TableViewCell> ItemTableView::tableCellAtIndex(engine::Ta
     } else {
         cell->updateInfoStone(static_cast<int>(idx), static_cast<int>(fieldRow + 1));
     }
+    fitRowToList(cell.get());
     return cell;
 }
 

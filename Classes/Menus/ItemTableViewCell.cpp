@@ -3,6 +3,7 @@
 #include "Logic/GameLogicManager.h"
 #include "Logic/ModelManager.h"
 #include "Menus/MenuTexts.h"
+#include "Menus/RowTextStyle.h"
 #include "Menus/SoldierTableViewCell.h"
 #include "Platform/GameTypeHelper.h"
 #include "Platform/NumberFormatter.h"
@@ -19,9 +20,6 @@ const char* const kFontName = "ttf_fonts/MisakiGothic_Outline.ttf";
 const char* const kPlaceholderName = "Bounty Hunter";
 const char* const kPlaceholderCost = "Cost: 0 G";
 const char* const kPlaceholderDescription = "Increase offline attack speed by 50%";
-// The dark rim of the list rows' white letters, so that they read on the light plate.
-const engine::Color4B kOutlineColor(58, 36, 22, 255);
-constexpr float kOutlineWidth = 0.5f;
 
 // Scales a sprite to fit inside `size`, keeping its proportions.
 void fitInside(engine::Sprite* sprite, const engine::Size& size)
@@ -81,7 +79,7 @@ bool ItemTableViewCell::initCell(const engine::Size& size)
     auto makeLabel = [&](const char* text, int tag, float x, float y) {
         engine::RefPtr<engine::LabelTTF> label = engine::LabelTTF::create(text, kFontName, kFontSize);
         label->setAnchorPoint(engine::Vec2(0, 0));
-        label->enableOutline(kOutlineColor, kOutlineWidth);
+        RowTextStyle::apply(label.get());
         label->setPosition(engine::Vec2(x, y));
         addChild(label, tag, tag);
         return label.get();
@@ -214,18 +212,33 @@ void ItemTableViewCell::setLabelsFontSize(float size)
     m_description->setFontSize(size);
 }
 
-bool ItemTableViewCell::isOverflowing() const
-{
-    const float limit = m_size.width - kRightMargin;
-    return m_description->getBoundingBox().getMaxX() > limit || m_cost->getBoundingBox().getMaxX() > limit;
-}
-
 void ItemTableViewCell::checkFontSize()
 {
+    const float limit = m_size.width - kRightMargin;
+    setLabelsFontSize(kFontSize);
+    // The description line shrinks on its own: one long description would otherwise make the
+    // name and price of its row, and through the list's one row size every row, hard to read.
+    float descriptionSize = kFontSize;
+    while (descriptionSize > 0 && m_description->getBoundingBox().getMaxX() > limit) {
+        descriptionSize = std::max(0.0f, descriptionSize - kFontStep);
+        m_description->setFontSize(descriptionSize);
+    }
+    // Name and price together: the price within the right margin, the name a gap before it.
+    const float nameLimit = m_cost->getPositionX() - kNameGap;
     float size = kFontSize;
-    setLabelsFontSize(size);
-    while (size > 0 && isOverflowing()) {
+    while (size > 0 &&
+           (m_cost->getBoundingBox().getMaxX() > limit || m_name->getBoundingBox().getMaxX() > nameLimit)) {
         size = std::max(0.0f, size - kFontStep);
-        setLabelsFontSize(size);
+        m_name->setFontSize(size);
+        m_cost->setFontSize(size);
+    }
+    m_fittedFontSize = size;
+}
+
+void ItemTableViewCell::limitFontSize(float size)
+{
+    size = std::max(0.0f, size);
+    for (engine::LabelTTF* label : {m_name, m_cost, m_description}) {
+        label->setFontSize(std::min(size, label->getFontSize()));
     }
 }

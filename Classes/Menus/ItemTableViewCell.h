@@ -7,6 +7,7 @@
 // H / 2 + 0.1 (H − 2 m); the description under the name on H / 2 − 0.4 (H − 2 m).
 #pragma once
 
+#include "Menus/FittingRow.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TableView.h"
 #include "engine/text/LabelTTF.h"
@@ -14,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-class ItemTableViewCell : public engine::TableViewCell {
+class ItemTableViewCell : public engine::TableViewCell, public FittingRow {
 public:
     static constexpr int kBackgroundTag = 0;
     static constexpr int kIconTag = 1;
@@ -26,6 +27,8 @@ public:
     static constexpr float kFontStep = 0.5f;
     // How far before the right edge the price and the description must end.
     static constexpr float kRightMargin = 5;
+    // Points kept free between the name and the price after it.
+    static constexpr float kNameGap = 6;
     static constexpr int kStoneCount = 5;
 
     static constexpr const char* kCostFormat = "Gold: %s";
@@ -54,9 +57,15 @@ public:
     // Changes the icon only when the sprite-frame cache has a frame of that name.
     virtual void updateIcon(const std::string& frameName);
     virtual void updateIconStone(int index);
-    // The three labels back to 15 points, then 0.5 smaller together while the price or the
-    // description runs past W − 5.
+    // The three labels back to 15 points; then the description alone 0.5 smaller while it runs
+    // past W − 5, and the name and price together 0.5 smaller while the price runs past W − 5
+    // or the name into the price (ending less than kNameGap before it, so that a long name never
+    // reads as one with its price: "げきからカレーGold: 6,000").
     virtual void checkFontSize();
+    // The size name and price fitted to; limiting sets each of the three labels to the smaller
+    // of its size and the limit.
+    float getFittedFontSize() const override { return m_fittedFontSize; }
+    void limitFontSize(float size) override;
 
     engine::Sprite* getIcon() const { return m_icon; }
     engine::LabelTTF* getNameLabel() const { return m_name; }
@@ -68,7 +77,6 @@ public:
 private:
     void fitIcon();
     void setLabelsFontSize(float size);
-    bool isOverflowing() const;
 
     engine::Size m_size;
     engine::Sprite* m_icon = nullptr;
@@ -76,4 +84,5 @@ private:
     engine::LabelTTF* m_cost = nullptr;
     engine::LabelTTF* m_description = nullptr;
     engine::Sprite* m_lock = nullptr;
+    float m_fittedFontSize = kFontSize;
 };

@@ -1,6 +1,7 @@
 #include "Menus/ListTableView.h"
 
 #include "Logic/GameLogicManager.h"
+#include "Menus/FittingRow.h"
 #include "Platform/CommonFunction.h"
 #include "Platform/CustomButton.h"
 #include "Platform/GlobalParam.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/Sprite.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -69,7 +71,7 @@ bool ListTableView::initList(const ListTableViewStyle& style)
                                     frameBox.getMidY() - m_tableSize.height / 2));
     container->addChild(table, kTableTag, kTableTag);
     m_table = table.get();
-    table->reloadData();
+    reloadTableData();
 
     engine::RefPtr<CustomButton> close = CustomButton::create(
         kCloseFrame, [this](engine::Ref*) { closeCallback(); },
@@ -137,8 +139,37 @@ engine::Size ListTableView::tableCellSizeForIndex(engine::TableView* table, unsi
 void ListTableView::reloadTableKeepingOffset()
 {
     const engine::Vec2 offset = m_table->getContentOffset();
-    m_table->reloadData();
+    reloadTableData();
     m_table->setContentOffset(offset, false);
+}
+
+void ListTableView::reloadTableData()
+{
+    // Rows made here only measure: the table makes (or reuses) its own when it lays them out.
+    m_measuringRows = true;
+    m_rowFontSize = std::numeric_limits<float>::max();
+    const unsigned rows = numberOfCellsInTableView(m_table);
+    for (unsigned idx = 0; idx < rows; ++idx) {
+        tableCellAtIndex(m_table, idx);
+    }
+    m_measuringRows = false;
+    if (m_rowFontSize == std::numeric_limits<float>::max()) {
+        m_rowFontSize = 0;
+    }
+    m_table->reloadData();
+}
+
+void ListTableView::fitRowToList(engine::TableViewCell* cell)
+{
+    auto* row = dynamic_cast<FittingRow*>(cell);
+    if (!row) {
+        return;
+    }
+    if (m_measuringRows) {
+        m_rowFontSize = std::min(m_rowFontSize, row->getFittedFontSize());
+    } else if (m_rowFontSize > 0) {
+        row->limitFontSize(m_rowFontSize);
+    }
 }
 
 void ListTableView::showTable()
@@ -146,12 +177,12 @@ void ListTableView::showTable()
     if (m_style.restoreOffsetOnShow) {
         const engine::Vec2 offset = m_table->getContentOffset();
         reloadRows();
-        m_table->reloadData();
+        reloadTableData();
         m_table->setContentOffset(offset, false);
     } else {
         // The table keeps its offset over a reload: a list that opens at its top goes there.
         reloadRows();
-        m_table->reloadData();
+        reloadTableData();
         m_table->setContentOffset(engine::Vec2(0, m_table->minContainerOffset().y), false);
     }
     m_dim->setVisible(true);

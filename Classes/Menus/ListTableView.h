@@ -119,6 +119,15 @@ protected:
     virtual bool performConfirmedAction(int id, std::string& successText) = 0;
     // Reloads the table and puts the scroll offset back as it was.
     void reloadTableKeepingOffset();
+    // Reloads the table's rows. First every row is filled once to learn the font size it fits
+    // to, so that all rows of the list are drawn at the smallest of those (see fitRowToList).
+    void reloadTableData();
+    // Lists call this on each cell they fill in tableCellAtIndex: a row that fits its texts
+    // (FittingRow) is given the list's row font size; while reloadTableData measures, it only
+    // reports its own.
+    void fitRowToList(engine::TableViewCell* cell);
+    // The size every fitting row of the list is drawn at; 0 before the first reload.
+    float getRowFontSize() const { return m_rowFontSize; }
 
 private:
     ListTableViewStyle m_style;
@@ -129,4 +138,6 @@ private:
     engine::LayerColor* m_dim = nullptr;
     engine::Size m_tableSize;
     engine::Size m_cellSize;
+    float m_rowFontSize = 0;
+    bool m_measuringRows = false;
 };

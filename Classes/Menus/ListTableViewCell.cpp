@@ -1,5 +1,6 @@
 #include "Menus/ListTableViewCell.h"
 
+#include "Menus/RowTextStyle.h"
 #include "engine/scene/SpriteFrameCache.h"
 
 #include <algorithm>
@@ -15,10 +16,6 @@ const char* const kPlaceholderName = "Bounty Hunter";
 const char* const kPlaceholderLevel = "Level: 0";
 const char* const kPlaceholderCost = "Cost: 0 SP";
 const char* const kPlaceholderEffect = "SP: + 10";
-
-// The game's font is drawn with a dark rim, so that its white letters read on the light plate.
-const engine::Color4B kOutlineColor(58, 36, 22, 255);
-constexpr float kOutlineWidth = 0.5f;
 
 } // namespace
 
@@ -38,6 +35,7 @@ bool ListTableViewCell::initCell(const engine::Size& size, float startFontSize)
     }
     m_size = size;
     m_startFontSize = startFontSize;
+    m_fittedFontSize = startFontSize;
     setContentSize(size);
 
     engine::RefPtr<engine::Sprite> background = engine::Sprite::createWithSpriteFrameName(kBackgroundFrame);
@@ -64,7 +62,7 @@ bool ListTableViewCell::initCell(const engine::Size& size, float startFontSize)
     auto makeLabel = [&](const char* text, int tag) {
         engine::RefPtr<engine::LabelTTF> label = engine::LabelTTF::create(text, kFontName, startFontSize);
         label->setAnchorPoint(engine::Vec2(0, 0));
-        label->enableOutline(kOutlineColor, kOutlineWidth);
+        RowTextStyle::apply(label.get());
         addChild(label, tag, tag);
         return label.get();
     };
@@ -82,6 +80,11 @@ bool ListTableViewCell::initCell(const engine::Size& size, float startFontSize)
 float ListTableViewCell::getLevelColumnX() const
 {
     return getTextColumnX() + 0.72f * (m_size.width - 2 * getMargin() - getIconSize());
+}
+
+float ListTableViewCell::getNameLimit() const
+{
+    return m_level->getPositionX() - kNameGap;
 }
 
 float ListTableViewCell::getRowY(Row row) const
@@ -164,5 +167,13 @@ void ListTableViewCell::checkFontSize()
     while (size > 0 && isOverflowing()) {
         size = std::max(0.0f, size - kFontStep);
         setLabelsFontSize(size);
+    }
+    m_fittedFontSize = size;
+}
+
+void ListTableViewCell::limitFontSize(float size)
+{
+    if (size < m_fittedFontSize) {
+        setLabelsFontSize(std::max(0.0f, size));
     }
 }

@@ -8,13 +8,14 @@
 // stand on heights m, m + (H − 2 m) / 3 and m + 2 (H − 2 m) / 3; lines end before W − m.
 #pragma once
 
+#include "Menus/FittingRow.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TableView.h"
 #include "engine/text/LabelTTF.h"
 
 #include <string>
 
-class ListTableViewCell : public engine::TableViewCell {
+class ListTableViewCell : public engine::TableViewCell, public FittingRow {
 public:
     // Tags (and z-orders) of the parts.
     static constexpr int kBackgroundTag = 0;
@@ -23,6 +24,8 @@ public:
     static constexpr int kCostTag = 3;
     static constexpr int kEffectTag = 4;
     static constexpr int kLevelTag = 5;
+    // Points kept free between the name and the level.
+    static constexpr float kNameGap = 6;
     // Font-size step of the fitting loop.
     static constexpr float kFontStep = 0.5f;
     // The three text rows.
@@ -44,6 +47,9 @@ public:
     // Sets the four labels to the start size, then makes them all 0.5 points smaller while a
     // line runs past its limit (see isOverflowing), at the latest until they have no size left.
     virtual void checkFontSize();
+    // The size checkFontSize ended on; limiting it sets the four labels to the smaller size.
+    float getFittedFontSize() const override { return m_fittedFontSize; }
+    void limitFontSize(float size) override;
 
     const engine::Size& getCellSize() const { return m_size; }
     float getStartFontSize() const { return m_startFontSize; }
@@ -55,8 +61,9 @@ public:
     float getRowY(Row row) const;
     // Where lines must end.
     virtual float getRightLimit() const { return m_size.width - getMargin(); }
-    // Where the name must end.
-    virtual float getNameLimit() const { return getLevelColumnX(); }
+    // Where the name must end: a gap before the level label, so that the two never read as one
+    // ("…ゴーストLv. 1").
+    virtual float getNameLimit() const;
 
     engine::Sprite* getBackground() const { return m_background; }
     engine::Sprite* getIcon() const { return m_icon; }
@@ -73,6 +80,8 @@ protected:
     static float rightEdge(const engine::LabelTTF* label);
     // Gives the four labels one size.
     void setLabelsFontSize(float size);
+    // What a fitting loop ended on.
+    void setFittedFontSize(float size) { m_fittedFontSize = size; }
     // Places a label's lower-left corner at `x` on a text row.
     void placeLabel(engine::LabelTTF* label, float x, Row row);
 
@@ -81,6 +90,7 @@ private:
 
     engine::Size m_size;
     float m_startFontSize = 14;
+    float m_fittedFontSize = 14;
     engine::Sprite* m_background = nullptr;
     engine::Sprite* m_icon = nullptr;
     engine::LabelTTF* m_name = nullptr;

@@ -1,5 +1,7 @@
 #include "Menus/MonsterCostNode.h"
 
+#include "Menus/RowTextStyle.h"
+
 namespace {
 // The kind each badge shows, in badge order.
 constexpr std::array<CoinType, MonsterCostNode::kBadgeCount> kBadgeKinds = {
@@ -28,6 +30,10 @@ bool MonsterCostNode::init()
         badge->setScale(kBadgeScale);
         badge->setAnchorPoint(engine::Vec2(0, 0));
         badge->setVisible(false);
+        // The amounts stand on the row's light plate: white (the badge's own colour, made for the
+        // dark gold field) would not read there.
+        RowTextStyle::apply(badge->getLabel());
+        badge->getLabel()->setFontSize(kAmountFontSize);
         addChild(badge, 0, tag);
         m_badges[static_cast<std::size_t>(tag)] = badge.get();
     }

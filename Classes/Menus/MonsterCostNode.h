@@ -1,6 +1,7 @@
 // A summoning price as a row of up to six amount badges (half-size icon-and-amount nodes): red,
 // blue, green and yellow stones, crystals and gold, in that order, with 5 points between them.
-// Kinds with nothing to pay are left out. The row's width is kept for fitting it into a cell.
+// Kinds with nothing to pay are left out. The row's width is kept for fitting it into a cell. The
+// amounts are drawn large, in the dark ink of the row plate they stand on.
 #pragma once
 
 #include "Scenes/StoneAndCostNode.h"
@@ -15,6 +16,10 @@ public:
     static constexpr int kBadgeCount = 6;
     static constexpr float kBadgeScale = 0.5f;
     static constexpr float kBadgeGap = 5;
+    // Font size of the amounts, in the badge's own units. The badge's own 20 (made for the gold
+    // field) comes out, at half scale and squeezed into the row, at about a third of the icons'
+    // height, too small to read; at 32 the amounts stand as high as the icons.
+    static constexpr float kAmountFontSize = 32;
 
     static engine::RefPtr<MonsterCostNode> create();
     bool init() override;

@@ -81,7 +81,16 @@ bool StoneCollectLayer::init(engine::Vec2 centre, int stoneIndex)
     engine::RefPtr<engine::Sprite> icon =
         engine::Sprite::createWithSpriteFrameName(kStones[stoneIndex].frameName);
     if (icon) {
-        icon->setPosition(engine::Vec2(width / 2, height - margin() - icon->getContentSize().height / 2));
+        // The frame is laid out in its picture's own size, which leaves the icon the band between
+        // the text box and the top margin: a taller stone picture is drawn smaller, so that it never
+        // covers the stone's name.
+        const float textTop = label->getPositionY() + label->getContentSize().height / 2;
+        const float room = height - margin() - textTop;
+        const float pictureHeight = icon->getContentSize().height;
+        if (room > 0 && pictureHeight > room) {
+            icon->setScale(room / pictureHeight);
+        }
+        icon->setPosition(engine::Vec2(width / 2, height - margin() - pictureHeight * icon->getScaleY() / 2));
         getFrame()->addChild(icon);
     }
 

@@ -9,7 +9,9 @@
 
 class TapNoticeLayer : public DialogBoxLayer {
 public:
-    static constexpr float kHintFontSize = 9;
+    // Font sizes are in the frame's units (see DialogBoxLayer): a box 0.9 of the window wide
+    // scales them by about 1.4.
+    static constexpr float kHintFontSize = 6.5f;
     static constexpr const char* kHintText = "タップで　とじる";
 
     // A box centred at `centre`, fitted in `size` with the frame's aspect ratio, showing `text` at

@@ -13,7 +13,7 @@ class WelcomeBackLayer : public TapNoticeLayer {
 public:
     // Shorter absences pass without a word: the summary is for a real return.
     static constexpr double kLeastAwayMs = 10 * 60 * 1000.0;
-    static constexpr float kFontSize = 13;
+    static constexpr float kFontSize = 9.5f;
 
     // Whether a catch-up deserves the summary: one ran, at least ten minutes away, some EXP
     // gained, and the preference on. The caller knows whether the main screen is showing.

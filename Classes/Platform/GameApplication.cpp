@@ -26,7 +26,8 @@ namespace {
 const char* const kDamagedSaveFormat = "セーブデータが　こわれていたので\n"
                                        "つぎの　なまえで　とっておきました\n\n%s\n\n"
                                        "あたらしい　ゲームを　はじめます";
-constexpr float kDamagedSaveFontSize = 11;
+// In the box's own units (its 401 x 236 picture, scaled by about 1.4 into 0.9 of the width).
+constexpr float kDamagedSaveFontSize = 8;
 // Over everything the first scene shows.
 constexpr int kNoticeZOrder = 100000;
 

@@ -6,6 +6,7 @@
 #include "engine/text/FreeTypeLibrary.h"
 #include "engine/text/GlyphAtlas.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -52,6 +53,7 @@ RefPtr<Font> Font::createWithData(std::string bytes, const std::string& origin)
         height = static_cast<float>(face->ascender - face->descender) / font->m_unitsPerEm;
     }
     font->m_lineHeight = height > 0 ? height : 1;
+    font->m_lineGap = std::max(0.0f, kMinimumLinePitch - font->m_lineHeight);
     for (char32_t c = 0; c < 128; ++c) {
         font->m_asciiAdvances[c] = -1;
     }

@@ -38,6 +38,11 @@ public:
     float getAdvance(char32_t codePoint) const override;
     float getAscender() const override { return m_ascender; }
     float getLineHeight() const override { return m_lineHeight; }
+    // What a face set solid lacks to put its lines kMinimumLinePitch apart (0 for one that does).
+    float getLineGap() const override { return m_lineGap; }
+    // Baselines at least this many ems apart. The game's pixel font sets its lines solid (1 em
+    // apart, glyphs 7/8 em high): rows of glyphs, and their outlines, would touch.
+    static constexpr float kMinimumLinePitch = 1.25f;
     bool hasGlyph(char32_t codePoint) const;
     const std::string& getOrigin() const { return m_origin; }
 
@@ -60,6 +65,7 @@ private:
     float m_unitsPerEm = 1;
     float m_ascender = 0;
     float m_lineHeight = 1;
+    float m_lineGap = 0;
     // Advances in ems: ASCII in a table, the rest looked up once.
     mutable std::array<float, 128> m_asciiAdvances{};
     mutable std::unordered_map<char32_t, float> m_advances;

@@ -172,7 +172,14 @@ void TextLayout::layout(const std::u32string& text, const TextMetrics& metrics, 
     }
     const float lineHeight = metrics.getLineHeight() * style.fontSize;
     const float ascender = metrics.getAscender() * style.fontSize;
-    const float textHeight = lineHeight * static_cast<float>(out.lines.size());
+    float gap = metrics.getLineGap() * style.fontSize;
+    const float lineCount = static_cast<float>(out.lines.size());
+    // In a box too low for the lines with their gaps, the gaps give way first (down to none).
+    if (boxHeight > 0 && lineCount > 1 && lineHeight * lineCount + gap * (lineCount - 1) > boxHeight) {
+        gap = std::clamp((boxHeight - lineHeight * lineCount) / (lineCount - 1), 0.0f, gap);
+    }
+    const float pitch = lineHeight + gap;
+    const float textHeight = out.lines.empty() ? 0 : lineHeight + pitch * (lineCount - 1);
     const float width = boxWidth > 0 ? boxWidth : textWidth;
     const float height = boxHeight > 0 ? boxHeight : textHeight;
     out.size = Size(width, height);
@@ -192,7 +199,7 @@ void TextLayout::layout(const std::u32string& text, const TextMetrics& metrics, 
         } else {
             line.x = 0;
         }
-        line.baseline = top - ascender - lineHeight * static_cast<float>(n);
+        line.baseline = top - ascender - pitch * static_cast<float>(n);
         float pen = line.x;
         for (std::size_t k = line.first; k < line.last; ++k) {
             char32_t c = text[k];

@@ -7,7 +7,8 @@
 // (、。」！ and small kana) is not left at the start of a line when another place to break exists.
 // Spaces at a wrap point hang past the line's end and do not count towards its width.
 //
-// The box: without dimensions the box is as wide as the widest line and as high as the lines; a
+// The box: without dimensions the box is as wide as the widest line and as high as the lines (with
+// the font's line gap between them; a box too low for the gaps narrows them, to none at most); a
 // dimension of 0 takes the text's own extent on that axis. Lines are aligned left, centred or
 // right within the box's width; the block of lines sits at the top, centre or bottom of the box's
 // height (and may overflow it).
@@ -28,9 +29,12 @@ enum class TextVAlignment { Top, Center, Bottom };
 class TextMetrics {
 public:
     virtual float getAdvance(char32_t codePoint) const = 0;
-    // Baseline to the top of a line, and the distance between baselines, in ems.
+    // Baseline to the top of a line, and the height of a line, in ems.
     virtual float getAscender() const = 0;
     virtual float getLineHeight() const = 0;
+    // Space added between two lines (not above the first nor below the last), in ems: baselines
+    // are line height + gap apart, and a single line is exactly one line height high.
+    virtual float getLineGap() const { return 0; }
 
 protected:
     ~TextMetrics() = default;

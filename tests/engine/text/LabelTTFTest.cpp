@@ -20,7 +20,8 @@ namespace {
 
 class Label : public texttest::TextTest {};
 
-// Misaki Gothic: full-width characters are one em wide, ASCII half an em, lines one em apart.
+// Misaki Gothic: full-width characters are one em wide, ASCII half an em, a line one em high; the
+// font sets its lines solid, so they are laid out 1.25 em apart.
 TEST_F(Label, MeasuresJapaneseTextAtOnceAndAfterEveryChange)
 {
     RefPtr<LabelTTF> label = LabelTTF::create("魔王が　世界を", kFontName, 10);
@@ -36,7 +37,7 @@ TEST_F(Label, MeasuresJapaneseTextAtOnceAndAfterEveryChange)
     const Step steps[] = {
         {"ASCII and full-width digits", [](LabelTTF& l) { l.setString("Lv. ５"); }, Size(30, 10)},
         {"fractional size", [](LabelTTF& l) { l.setFontSize(12.5f); }, Size(37.5f, 12.5f)},
-        {"lines", [](LabelTTF& l) { l.setString("あと\n５日"); }, Size(25, 25)},
+        {"lines", [](LabelTTF& l) { l.setString("あと\n５日"); }, Size(25, 12.5f + 15.625f)},
         {"hidden",
          [](LabelTTF& l) {
              l.setVisible(false);
@@ -50,7 +51,7 @@ TEST_F(Label, MeasuresJapaneseTextAtOnceAndAfterEveryChange)
              l.setDimensions(Size(25, 0));
              l.setString("あいうえお");
          },
-         Size(25, 30)},
+         Size(25, 10 + 2 * 12.5f)},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);

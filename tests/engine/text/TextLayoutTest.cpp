@@ -185,6 +185,53 @@ TEST(TextLayout, AlignsLinesInTheirBox)
     }
 }
 
+// A font whose lines need air between them: the gap goes between lines only, so one line is as
+// high as without it and the block stays centred where it was asked to be; a box too low for the
+// gaps narrows them before the lines overflow it.
+TEST(TextLayout, PutsTheFontsLineGapBetweenLinesOnly)
+{
+    class Spaced final : public engine::TextMetrics {
+    public:
+        float getAdvance(char32_t) const override { return 1.0f; }
+        float getAscender() const override { return 0.75f; }
+        float getLineHeight() const override { return 1.0f; }
+        float getLineGap() const override { return 0.25f; }
+    };
+    struct Case {
+        const char* text;
+        TextVAlignment alignment;
+        float boxHeight;
+        float height;
+        std::vector<float> baselines;
+    };
+    // Size 10: lines 10 high and 12.5 apart.
+    const Case cases[] = {
+        {"あ", TextVAlignment::Top, 0, 10, {2.5f}},
+        {"あ\nい\nう", TextVAlignment::Top, 0, 35, {27.5f, 15, 2.5f}},
+        {"あ\n\nう", TextVAlignment::Top, 0, 35, {27.5f, 15, 2.5f}},
+        {"あ\nい", TextVAlignment::Center, 42.5f, 42.5f, {25, 12.5f}},
+        {"あ\nい", TextVAlignment::Bottom, 40, 40, {15, 2.5f}},
+        // A box too low for the gaps: they narrow until the lines fit, to none at most.
+        {"あ\nい\nう", TextVAlignment::Top, 32, 32, {24.5f, 13.5f, 2.5f}},
+        {"あ\nい\nう", TextVAlignment::Top, 30, 30, {22.5f, 12.5f, 2.5f}},
+        {"あ\nい\nう", TextVAlignment::Center, 20, 20, {17.5f, 7.5f, -2.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TextStyle style;
+        style.fontSize = 10;
+        style.dimensions = Size(0, c.boxHeight);
+        style.verticalAlignment = c.alignment;
+        TextLayoutResult result;
+        TextLayout::layout(engine::decodeUtf8(c.text), Spaced(), style, result);
+        EXPECT_FLOAT_EQ(result.size.height, c.height);
+        ASSERT_EQ(result.lines.size(), c.baselines.size());
+        for (std::size_t n = 0; n < c.baselines.size(); ++n) {
+            EXPECT_FLOAT_EQ(result.lines[n].baseline, c.baselines[n]) << n;
+        }
+    }
+}
+
 TEST(TextLayout, MeasuresSpacesButPlacesNoGlyphForThemOrForControlCharacters)
 {
     TextStyle style;

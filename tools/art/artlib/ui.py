@@ -6,7 +6,8 @@ borders and a plain, uniform middle, so that any centre rectangle within the bor
   320 x 30 pt: borders 10 pt at the sides and 9 pt at top and bottom (centre 300 wide);
 - "main_frame_1.png" 240 x 268 pt: borders 12 pt all round (centre 216 x 244), the purchase shop's
   centre (13, 13, 214, 108) works as well because the middle is uniform;
-- "main_frame_4.png" and "main_frame_5.png": borders under a third of each side.
+- "main_frame_4.png" 401 x 236 px, the size the boxes are laid out in, and "main_frame_5.png":
+  borders under a third of each side.
 """
 
 import math
@@ -274,7 +275,10 @@ def list_panel(ctx, w, h):
 
 
 def cell_frame(ctx, w, h):
-    """A list row: parchment with a recessed square well where the row's icon sits."""
+    """A list row: parchment with a recessed square well where the row's icon sits.
+
+    Right of the well the plate is plain: the row's three lines of text stand anywhere there (each
+    list places them differently), so nothing may be drawn under them."""
     rounded_rect(ctx, 2, 2, w - 4, h - 4, 18)
     set_rgb(ctx, INK)
     ctx.fill()
@@ -292,18 +296,15 @@ def cell_frame(ctx, w, h):
     rounded_rect(ctx, well + 2, well + 2, side - 4, side - 4, 9)
     set_rgb(ctx, hexrgb("#e9d3a3"))
     ctx.fill()
-    # Two faint rule lines under the text rows.
-    for fy in (0.4, 0.68):
-        ctx.rectangle(h * 0.95, h * fy + 8, w - h * 1.05, 2)
-        set_rgb(ctx, hexrgb("#e3cc9c"))
-        ctx.fill()
 
 
 def cell_lock(ctx, w, h):
+    """The veil over a row that cannot be bought: light enough that the row's dark texts still
+    read through it, with the padlock over the icon well (the texts' side stays clear)."""
     rounded_rect(ctx, 5, 5, w - 10, h - 10, 15)
-    ctx.set_source_rgba(0.08, 0.06, 0.12, 0.5)
+    ctx.set_source_rgba(0.08, 0.06, 0.12, 0.3)
     ctx.fill()
-    icons.lock(ctx, w - h * 0.42, h * 0.5, h * 0.5)
+    icons.lock(ctx, h * 0.72, h * 0.66, h * 0.5)
 
 
 def cave_panel(ctx, w, h):
@@ -313,8 +314,10 @@ def cave_panel(ctx, w, h):
 
 
 def dialog_panel(ctx, w, h):
-    panel(ctx, 0, 0, w, h, radius=22, border_width=6)
-    rivets(ctx, 0, 0, w, h, 13, 3.5)
+    """The boxes lay their texts and buttons out in this picture's own size (401 x 236 pixels) and
+    scale it into place, texts with it: drawn larger, every text of a box would come out smaller."""
+    panel(ctx, 0, 0, w, h, radius=16, border_width=5)
+    rivets(ctx, 0, 0, w, h, 10, 3)
 
 
 def message_window(ctx, w, h):
@@ -340,7 +343,7 @@ def _register_frames():
     add_frame("main_frame_2.png", UI, 520, 150, cell_frame)
     add_frame("main_frame_2_lock.png", UI, 520, 150, cell_lock)
     add_frame("main_frame_3.png", UI, 560, 640, cave_panel)
-    add_frame("main_frame_4.png", UI, 560, 330, dialog_panel)
+    add_frame("main_frame_4.png", UI, 401, 236, dialog_panel)
     add_frame("main_frame_5.png", UI, 560, 200, message_window)
 
 
