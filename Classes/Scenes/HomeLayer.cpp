@@ -33,8 +33,11 @@
 #include "engine/scene/SpriteFrameCache.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <system_error>
 
 namespace {
 
@@ -364,6 +367,36 @@ void HomeLayer::update(float dt)
 
 // ---- Taps ---------------------------------------------------------------------------------------
 
+namespace {
+
+// The first digit after the point of `value` (finite, not negative) as a person reads the number:
+// cut from its shortest decimal form, not from the binary value, which for 2.3 is 2.29999… and
+// would give 2. The tap steps are floats, so a value that is exactly a float is read as that
+// float (2.3f is 2.2999999523… as a double, and still reads 2.3).
+int firstDecimalDigit(double value)
+{
+    if (!std::isfinite(value)) {
+        return 0;
+    }
+    // The longest fixed form of a double: 309 whole digits and its decimals.
+    char text[1100];
+    std::to_chars_result written{};
+    if (std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max()) &&
+        static_cast<double>(static_cast<float>(value)) == value) {
+        written =
+            std::to_chars(text, text + sizeof text, static_cast<float>(value), std::chars_format::fixed);
+    } else {
+        written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    }
+    if (written.ec != std::errc()) {
+        return 0;
+    }
+    const char* point = std::find(text, written.ptr, '.');
+    return point + 1 < written.ptr ? point[1] - '0' : 0;
+}
+
+} // namespace
+
 std::string HomeLayer::tapRaiseText(double raise)
 {
     char text[64];
@@ -376,7 +409,7 @@ std::string HomeLayer::tapRaiseText(double raise)
         return text;
     }
     const double whole = std::trunc(raise);
-    const int decimal = static_cast<int>((raise - whole) * 10);
+    const int decimal = firstDecimalDigit(raise);
     std::string grouped = GameTypeHelper::formatNumber(whole, ',');
     if (decimal == 0) {
         return grouped;

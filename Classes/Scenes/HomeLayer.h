@@ -86,8 +86,9 @@ public:
     void onTouchesCancelled(const std::vector<engine::Touch*>& touches) override;
 
     // The floating text of a tap's raise of the EXP per second: two decimals below 0.099, one
-    // below 1, else the whole part with thousands separators and its first decimal (cut, not
-    // rounded) unless that decimal is 0.
+    // below 1, else the whole part with thousands separators and its first decimal unless that
+    // decimal is 0. The decimal is cut, not rounded, from the number as written in decimal (2.3
+    // shows 2.3, 12.96 shows 12.9).
     static std::string tapRaiseText(double raise);
     // How many enemies a tap hits with the gauge at height `y`: 1 to 5 by tenths of the visible
     // height above its bottom; below the bottom (the gauge's resting place) counts as the first band.

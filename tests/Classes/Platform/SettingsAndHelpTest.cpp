@@ -176,7 +176,7 @@ TEST_F(SettingsTest, TheNumberStyleAndTheWelcomeBackChoicesAreSaved)
                   settings->getMenu()->getChildren().back()->getBoundingBox().getMinY());
     EXPECT_GT(settings->getChoicesMenu()->getPositionY() + row.getMinY(), 0);
 
-    for (const char* text : {"すうじ　1万2345", "すうじ　1.23e4", "すうじ　12,345"}) {
+    for (const char* text : {"すうじ　1万\u202f2345", "すうじ　1.23e4", "すうじ　12,345"}) {
         ASSERT_TRUE(screen().tapNode(screen().findByText(settings->getNumberStyleLabel()->getString())));
         screen().step();
         EXPECT_EQ(settings->getNumberStyleLabel()->getString(), text);
@@ -193,7 +193,7 @@ TEST_F(SettingsTest, TheNumberStyleAndTheWelcomeBackChoicesAreSaved)
 
     // A settings tab built later shows what was chosen.
     SettingLayer* again = showSettings();
-    EXPECT_EQ(again->getNumberStyleLabel()->getString(), "すうじ　1万2345");
+    EXPECT_EQ(again->getNumberStyleLabel()->getString(), "すうじ　1万\u202f2345");
     EXPECT_EQ(again->getWelcomeBackLabel()->getString(), SettingLayer::kWelcomeOffText);
 }
 

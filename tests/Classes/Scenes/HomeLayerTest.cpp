@@ -128,8 +128,24 @@ TEST_F(HomeLayerTest, TheFloatingNumberOfATap)
         double raise;
         const char* text;
     } cases[] = {
-        {0.05, "0.05"}, {0.5, "0.5"}, {1234.5, "1,234.5"}, {12.96, "12.9"},
-        {7.02, "7"},    {1.0, "1"},   {0.098, "0.10"},     {1234567.25, "1,234,567.2"},
+        {0.05, "0.05"},
+        {0.5, "0.5"},
+        {1234.5, "1,234.5"},
+        {12.96, "12.9"},
+        {7.02, "7"},
+        {1.0, "1"},
+        {0.098, "0.10"},
+        {1234567.25, "1,234,567.2"},
+        // Cut in decimal: in binary these are a hair below the digit a person reads.
+        {2.3, "2.3"},
+        {4.6, "4.6"},
+        {8.2, "8.2"},
+        {1.9999, "1.9"},
+        // The tap steps are floats: 2.3f widened is 2.2999999523…, still 2.3.
+        {static_cast<double>(2.3f), "2.3"},
+        {static_cast<double>(4.6f), "4.6"},
+        {static_cast<double>(8.2f), "8.2"},
+        {static_cast<double>(1234.7f), "1,234.7"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(HomeLayer::tapRaiseText(c.raise), c.text) << c.raise;
