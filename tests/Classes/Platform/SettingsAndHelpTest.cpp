@@ -10,6 +10,7 @@
 #include "Platform/SettingLayer.h"
 #include "Platform/VisibleRect.h"
 #include "Scenes/BeginGameScene.h"
+#include "Scenes/RootScene.h"
 #include "ScreenHarness.h"
 #include "Storage/PrivateUserDefault.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -120,9 +121,54 @@ TEST_F(SettingsTest, OnASmallScreenTheButtonsShrinkWithTheirSpacing)
     EXPECT_LE(column, 350.0f - 1);
 }
 
+// The column as the settings' layout rule places it: its buttons and their spacing scaled by the
+// room between the bars over the column's natural height when that is short (0.78 on the 2:3
+// screen), centred in the room; the choices beside it change nothing of it.
+TEST_F(SettingsTest, TheColumnKeepsItsLayoutRuleWhateverTheChoices)
+{
+    for (int pixelsHigh : {960, 1136, 700}) {
+        SCOPED_TRACE(pixelsHigh);
+        quilltest::ScreenOptions options;
+        options.pixelsHigh = pixelsHigh;
+        quilltest::ScreenHarness sized(options);
+        // The game's own bars: the root scene measures its HUD and tabs, then builds the tab.
+        engine::Scene* scene = sized.show(RootScene::scene());
+        RootScene* root = scene ? dynamic_cast<RootScene*>(scene->getChildByTag(RootScene::kTag)) : nullptr;
+        ASSERT_NE(root, nullptr);
+        SettingLayer* settings = root->getSettingLayer();
+        ASSERT_NE(settings, nullptr);
+        const float height = VisibleRect::getVisibleRect().size.height;
+        const float ad = CommonFunction::getAdHeight();
+        const float tab = GlobalParam::sharedInstance()->getTabHeight();
+        const float hud = GlobalParam::sharedInstance()->getHUDHeight();
+        ASSERT_GT(tab, 0);
+        ASSERT_GT(hud, 0);
+        const auto& items = settings->getMenu()->getChildren();
+        ASSERT_EQ(items.size(), 5u);
+        float natural = 4 * SettingLayer::kPadding;
+        for (const auto& item : items) {
+            natural += item->getContentSize().height;
+        }
+        const float room = height - 2 * ad - hud - tab - 20;
+        const float factor = std::min(1.0f, room / natural);
+        // The 2:3 screen is too short for the column at its natural size; the 9:16 one is not.
+        EXPECT_EQ(factor < 1, pixelsHigh != 1136);
+        engine::Menu* menu = settings->getMenu();
+        for (const auto& item : items) {
+            EXPECT_FLOAT_EQ(item->getScale(), factor);
+        }
+        EXPECT_FLOAT_EQ(menu->getPositionY(), ad + tab + (height - tab - hud - 2 * ad) / 2);
+        EXPECT_FLOAT_EQ(menu->getPositionX(), VisibleRect::center().x);
+        const float top = menu->getPositionY() + items.front()->getBoundingBox().getMaxY();
+        const float bottom = menu->getPositionY() + items.back()->getBoundingBox().getMinY();
+        EXPECT_NEAR(top - bottom, natural * factor, 0.01f);
+        EXPECT_NEAR((top + bottom) / 2, menu->getPositionY(), 0.01f);
+    }
+}
+
 TEST_F(SettingsTest, EveryButtonAndChoiceLiesBetweenTheTabsAndTheHeadsUpDisplay)
 {
-    for (float pixelsHigh : {960.0f, 700.0f}) {
+    for (float pixelsHigh : {960.0f, 1136.0f, 700.0f}) {
         SCOPED_TRACE(pixelsHigh);
         quilltest::ScreenOptions options;
         options.pixelsHigh = static_cast<int>(pixelsHigh);
@@ -145,7 +191,81 @@ TEST_F(SettingsTest, EveryButtonAndChoiceLiesBetweenTheTabsAndTheHeadsUpDisplay)
             }
         }
         EXPECT_EQ(checked, 7);
+        // The choices stand right of the column, inside the screen, and never on one another.
+        engine::Menu* menu = settings->getMenu();
+        const float columnRight =
+            menu->getPositionX() + menu->getChildren().front()->getBoundingBox().getMaxX();
+        std::vector<engine::Rect> plates;
+        for (const auto& item : settings->getChoicesMenu()->getChildren()) {
+            const engine::Rect box = item->getBoundingBox();
+            EXPECT_GT(box.getMinX(), columnRight);
+            EXPECT_LT(box.getMaxX(), VisibleRect::right().x);
+            for (const engine::Rect& other : plates) {
+                EXPECT_FALSE(box.intersectsRect(other));
+            }
+            plates.push_back(box);
+        }
+        // Wide enough for their texts at full size, even beside a column at its natural width.
+        EXPECT_FLOAT_EQ(settings->getWelcomeBackLabel()->getScale(), 1.0f);
+        EXPECT_FLOAT_EQ(settings->getNumberStyleLabel()->getScale(), 1.0f);
     }
+}
+
+// The free slot above the two choices takes one more (the settings' next choice), in the same
+// plate; a slot that does not exist is refused with a log line.
+TEST_F(SettingsTest, TheFreeChoiceSlotTakesAThirdChoiceAboveTheOthers)
+{
+    SettingLayer* settings = showSettings();
+    std::vector<engine::LabelTTF*> labels;
+    int pressed = 0;
+    engine::MenuItemSprite* third = settings->addChoice(SettingLayer::kFreeChoiceSlot, "がめん\n60 / 30",
+                                                        labels, [&pressed](engine::Ref*) { ++pressed; });
+    ASSERT_NE(third, nullptr);
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(third->getTag(), SettingLayer::kFreeChoiceSlot);
+    const engine::Rect box = third->getBoundingBox();
+    engine::Node* numbers = settings->getChoicesMenu()->getChildByTag(SettingLayer::kNumberStyleSlot);
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_GT(box.getMinY(), numbers->getBoundingBox().getMaxY());
+    EXPECT_FLOAT_EQ(box.getMidX(), numbers->getBoundingBox().getMidX());
+    EXPECT_LT(box.getMaxY(), VisibleRect::getVisibleRect().size.height - CommonFunction::getAdHeight() -
+                                 GlobalParam::sharedInstance()->getHUDHeight());
+    ASSERT_TRUE(screen().tapNode(screen().findByText("がめん\n60 / 30")));
+    EXPECT_EQ(pressed, 1);
+
+    quilltest::LogCapture log;
+    EXPECT_EQ(settings->addChoice(SettingLayer::kChoiceSlots, "x", labels, nullptr), nullptr);
+    EXPECT_EQ(log.count(), 1u);
+    EXPECT_EQ(settings->getChoicesMenu()->getChildren().size(), 3u);
+}
+
+// However long its text, a choice's caption keeps its padding inside its plate.
+TEST_F(SettingsTest, AChoicesCaptionKeepsItsPaddingInsideThePlate)
+{
+    SettingLayer* settings = showSettings();
+    for (NumberStyle style : {NumberStyle::Grouped, NumberStyle::JapaneseUnits, NumberStyle::Scientific}) {
+        NumberFormatter::setStyle(NumberFormatter::nextStyle(NumberFormatter::nextStyle(style)));
+        settings->onClickNumberStyle();
+        ASSERT_EQ(NumberFormatter::getStyle(), style);
+        for (engine::LabelTTF* label : {settings->getNumberStyleLabel(), settings->getWelcomeBackLabel()}) {
+            SCOPED_TRACE(label->getString());
+            const engine::Size plate = label->getParent()->getContentSize();
+            const engine::Rect text = label->getBoundingBox();
+            EXPECT_GE(text.getMinX(), 4.0f);
+            EXPECT_LE(text.getMaxX(), plate.width - 4.0f);
+            EXPECT_GE(text.getMinY(), 6.0f);
+            EXPECT_LE(text.getMaxY(), plate.height - 6.0f);
+        }
+    }
+    // A text too wide for the plate shrinks into it, padding kept.
+    std::vector<engine::LabelTTF*> labels;
+    ASSERT_NE(settings->addChoice(SettingLayer::kFreeChoiceSlot, "ながい　ながい　せつめい\n1234567890",
+                                  labels, nullptr),
+              nullptr);
+    const engine::Rect text = labels.front()->getBoundingBox();
+    EXPECT_LT(labels.front()->getScale(), 1.0f);
+    EXPECT_GE(text.getMinX(), 4.0f);
+    EXPECT_LE(text.getMaxX(), labels.front()->getParent()->getContentSize().width - 4.0f);
 }
 
 TEST_F(SettingsTest, RankingAndTheMakersAppsCallTheShell)
@@ -162,27 +282,28 @@ TEST_F(SettingsTest, RankingAndTheMakersAppsCallTheShell)
     EXPECT_EQ(buttonSounds(), 2u);
 }
 
-// The row under the column: the number style goes round its three styles with a sample, and the
+// The choices beside the column: the number style goes round its three styles with a sample, and the
 // welcome-back summary turns off and on; each is saved and sounds the button.
 TEST_F(SettingsTest, TheNumberStyleAndTheWelcomeBackChoicesAreSaved)
 {
     SettingLayer* settings = showSettings();
-    EXPECT_EQ(settings->getNumberStyleLabel()->getString(), "すうじ　12,345");
+    EXPECT_EQ(settings->getNumberStyleLabel()->getString(), "すうじ\n12,345");
     EXPECT_EQ(settings->getWelcomeBackLabel()->getString(), SettingLayer::kWelcomeOnText);
-    // Under the column, inside the screen.
-    const engine::Rect row = settings->getChoicesMenu()->getChildren().front()->getBoundingBox();
-    EXPECT_LT(settings->getChoicesMenu()->getPositionY() + row.getMaxY(),
-              settings->getMenu()->getPositionY() +
-                  settings->getMenu()->getChildren().back()->getBoundingBox().getMinY());
-    EXPECT_GT(settings->getChoicesMenu()->getPositionY() + row.getMinY(), 0);
+    // Beside the column, the welcome back level with its bottom button.
+    engine::Node* welcome = settings->getChoicesMenu()->getChildByTag(SettingLayer::kWelcomeBackSlot);
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_NEAR(welcome->getBoundingBox().getMinY(),
+                settings->getMenu()->getPositionY() +
+                    settings->getMenu()->getChildren().back()->getBoundingBox().getMinY(),
+                0.01f);
 
-    for (const char* text : {"すうじ　1万\u202f2345", "すうじ　1.23e4", "すうじ　12,345"}) {
+    for (const char* text : {"すうじ\n1万\u202f2345", "すうじ\n1.23e4", "すうじ\n12,345"}) {
         ASSERT_TRUE(screen().tapNode(screen().findByText(settings->getNumberStyleLabel()->getString())));
         screen().step();
         EXPECT_EQ(settings->getNumberStyleLabel()->getString(), text);
     }
     EXPECT_EQ(NumberFormatter::getStyle(), NumberStyle::Grouped);
-    ASSERT_TRUE(screen().tapNode(screen().findByText("すうじ　12,345")));
+    ASSERT_TRUE(screen().tapNode(screen().findByText("すうじ\n12,345")));
     EXPECT_EQ(NumberFormatter::getStyle(), NumberStyle::JapaneseUnits);
 
     ASSERT_TRUE(screen().tapNode(screen().findByText(SettingLayer::kWelcomeOnText)));
@@ -193,7 +314,7 @@ TEST_F(SettingsTest, TheNumberStyleAndTheWelcomeBackChoicesAreSaved)
 
     // A settings tab built later shows what was chosen.
     SettingLayer* again = showSettings();
-    EXPECT_EQ(again->getNumberStyleLabel()->getString(), "すうじ　1万\u202f2345");
+    EXPECT_EQ(again->getNumberStyleLabel()->getString(), "すうじ\n1万\u202f2345");
     EXPECT_EQ(again->getWelcomeBackLabel()->getString(), SettingLayer::kWelcomeOffText);
 }
 
