@@ -418,13 +418,23 @@ std::string HomeLayer::tapRaiseText(double raise)
     return text;
 }
 
-int HomeLayer::hitCountForGaugeHeight(float y)
+float HomeLayer::gaugeCeiling(float gaugeHeight)
+{
+    return VisibleRect::bottom().y + gaugeHeight / 3.3f;
+}
+
+int HomeLayer::hitCountForGaugeHeight(float y, float gaugeHeight)
 {
     const float bottom = VisibleRect::bottom().y;
-    const float tenth = VisibleRect::getVisibleRect().size.height / 10;
-    for (int band = 1; band < 5; ++band) {
-        if (y < bottom + tenth * static_cast<float>(band)) {
-            return band;
+    // Tenths of the visible height, as long as the gauge reaches the top band's start at four
+    // tenths; a gauge too short for that (the top of its climb is a third of its height above the
+    // bottom, and a screen may be taller than the gauge is) shares its climb into four bands, so
+    // its ceiling is the top band's start and a player tapping hard still hits five.
+    const float reach = gaugeCeiling(gaugeHeight) - bottom;
+    const float band = std::min(VisibleRect::getVisibleRect().size.height / 10, reach / 4);
+    for (int n = 1; n < 5; ++n) {
+        if (y < bottom + band * static_cast<float>(n)) {
+            return n;
         }
     }
     return 5;
@@ -446,7 +456,7 @@ void HomeLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches)
         if (!m_fireBeat->isUp()) {
             m_fireBeat->up();
         }
-        const float ceiling = VisibleRect::bottom().y + m_fireBeat->getBoundingBox().size.height / 3.3f;
+        const float ceiling = gaugeCeiling(m_fireBeat->getBoundingBox().size.height);
         m_fireBeat->setPositionY(std::min(m_fireBeat->getPosition().y + m_fireBeat->getSpeed(), ceiling));
 
         const double raise = logic()->handleUserTap();
@@ -472,7 +482,8 @@ void HomeLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches)
             std::swap(m_enemyOrder[k],
                       m_enemyOrder[static_cast<std::size_t>(engine::Random::lrand48()) % (k + 1)]);
         }
-        const int hits = hitCountForGaugeHeight(m_fireBeat->getPosition().y);
+        const int hits =
+            hitCountForGaugeHeight(m_fireBeat->getPosition().y, m_fireBeat->getBoundingBox().size.height);
         for (int i = 0; i < hits && static_cast<std::size_t>(i) < m_enemyOrder.size(); ++i) {
             const std::size_t k = static_cast<std::size_t>(m_enemyOrder[static_cast<std::size_t>(i)]);
             if (k < m_activeEnemies.size()) {
