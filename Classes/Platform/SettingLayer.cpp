@@ -214,6 +214,10 @@ engine::MenuItemSprite* SettingLayer::addChoice(int slot, const std::string& tex
         engine::logWarning("SettingLayer: no choice slot %d (there are %d)", slot, kChoiceSlots);
         return nullptr;
     }
+    if (m_choices->getChildByTag(slot)) {
+        engine::logWarning("SettingLayer: choice slot %d is taken; \"%s\" is not added", slot, text.c_str());
+        return nullptr;
+    }
     engine::RefPtr<engine::MenuItemSprite> item =
         choiceButton(m_choiceSize, text, labels, std::move(callback));
     if (!item) {

@@ -70,8 +70,8 @@ public:
     engine::LabelTTF* getWelcomeBackLabel() const { return m_welcomeBackLabel; }
 
     // A text button of two lines (a "\n" in `text`) in a slot of the choices; `labels` gets the
-    // labels of its normal and pressed pictures. Null, with a log line, for a slot that does not
-    // exist; a slot that already holds a choice gets a second one over it.
+    // labels of its normal and pressed pictures. Null, with a log line and nothing changed, for a
+    // slot that does not exist or already holds a choice.
     engine::MenuItemSprite* addChoice(int slot, const std::string& text,
                                       std::vector<engine::LabelTTF*>& labels,
                                       engine::MenuItem::Callback callback);

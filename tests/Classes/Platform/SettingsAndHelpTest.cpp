@@ -212,7 +212,7 @@ TEST_F(SettingsTest, EveryButtonAndChoiceLiesBetweenTheTabsAndTheHeadsUpDisplay)
 }
 
 // The free slot above the two choices takes one more (the settings' next choice), in the same
-// plate; a slot that does not exist is refused with a log line.
+// plate; a slot that does not exist or is taken is refused with a log line.
 TEST_F(SettingsTest, TheFreeChoiceSlotTakesAThirdChoiceAboveTheOthers)
 {
     SettingLayer* settings = showSettings();
@@ -234,9 +234,14 @@ TEST_F(SettingsTest, TheFreeChoiceSlotTakesAThirdChoiceAboveTheOthers)
     EXPECT_EQ(pressed, 1);
 
     quilltest::LogCapture log;
-    EXPECT_EQ(settings->addChoice(SettingLayer::kChoiceSlots, "x", labels, nullptr), nullptr);
-    EXPECT_EQ(log.count(), 1u);
+    std::vector<engine::LabelTTF*> refused;
+    for (int slot : {SettingLayer::kChoiceSlots, -1, SettingLayer::kWelcomeBackSlot}) {
+        EXPECT_EQ(settings->addChoice(slot, "x", refused, nullptr), nullptr) << slot;
+    }
+    EXPECT_EQ(log.count(), 3u);
+    EXPECT_TRUE(refused.empty());
     EXPECT_EQ(settings->getChoicesMenu()->getChildren().size(), 3u);
+    EXPECT_EQ(settings->getWelcomeBackLabel()->getString(), SettingLayer::kWelcomeOnText);
 }
 
 // However long its text, a choice's caption keeps its padding inside its plate.
