@@ -13,10 +13,12 @@ namespace {
 const char* const kPlateFrame = "main_frame_2.png";
 const char* const kFont = "ttf_fonts/MisakiGothic_Outline.ttf";
 
-// The shop's rows as the player reads them: the price line and the bonus line.
+// The shop's rows as the player reads them: the price line and the bonus line. Gold and yen are
+// grouped in threes with commas, as every other number of the game is.
 const char* const kUpperTexts[IAPCell::kRowCount] = {
-    "10000G : Twitter", "??,???G : 無料",   "??,???G : 無料",   "20000G : 100円",    "60000G : 300円",
-    "220000G : 1000円", "460000G : 2000円", "720000G : 3000円", "1240000G : 5000円",
+    "10,000G : Twitter",  "??,???G : 無料",     "??,???G : 無料",
+    "20,000G : 100円",    "60,000G : 300円",    "220,000G : 1,000円",
+    "460,000G : 2,000円", "720,000G : 3,000円", "1,240,000G : 5,000円",
 };
 const char* const kLowerTexts[IAPCell::kRowCount] = {
     "", "", "", "", "", "20,000 G お得", "60,000 G お得", "120,000 G お得", "240,000 G お得",

@@ -243,7 +243,7 @@ void IAPLayer::showConfirmPopUp(int row)
         tag = kFirstPackQuestionTag + pack;
         char question[160];
         std::snprintf(question, sizeof question, kBuyQuestionFormat,
-                      GameTypeHelper::formatNumber(IAPProducts::goldOfPack(pack), '.').c_str());
+                      GameTypeHelper::formatNumber(IAPProducts::goldOfPack(pack), ',').c_str());
         text = question;
     } else {
         return;

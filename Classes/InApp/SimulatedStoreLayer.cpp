@@ -39,8 +39,8 @@ std::string SimulatedStoreLayer::textFor(const std::string& productId)
     if (std::optional<int> known = IAPProducts::packOfProduct(productId)) {
         char line[96];
         std::snprintf(line, sizeof line, kPackFormat,
-                      GameTypeHelper::formatNumber(IAPProducts::goldOfPack(*known), '.').c_str(),
-                      IAPProducts::priceOfPack(*known));
+                      GameTypeHelper::formatNumber(IAPProducts::goldOfPack(*known), ',').c_str(),
+                      GameTypeHelper::formatNumber(IAPProducts::priceOfPack(*known), ',').c_str());
         pack = line;
     }
     return pack + "\n\n" + kNoMoneyText;

@@ -15,7 +15,7 @@ public:
     using Answer = std::function<void(bool bought)>;
 
     static constexpr const char* kTitle = "テスト用ストア（シミュレーション）";
-    static constexpr const char* kPackFormat = "%s ゴールド　%d円";
+    static constexpr const char* kPackFormat = "%s ゴールド　%s円";
     static constexpr const char* kNoMoneyText = "ほんとうの　おかねは\nかかりません";
     // Above everything of the scene, the shop and its questions included.
     static constexpr int kZOrder = 100000;

@@ -4,6 +4,7 @@
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/scene/Director.h"
+#include "engine/text/Font.h"
 
 #include <algorithm>
 
@@ -64,7 +65,28 @@ void DialogBoxLayer::setFontSize(float size)
 {
     if (m_text) {
         m_text->setFontSize(size);
+        fitTextHeight();
     }
+}
+
+void DialogBoxLayer::fitTextHeight()
+{
+    engine::Font* font = m_text->getFont();
+    const engine::Size box = m_text->getDimensions();
+    if (!font || box.height <= 0) {
+        return;
+    }
+    const float needed =
+        static_cast<float>(m_text->getLineCount()) * font->getLineHeight() * m_text->getFontSize();
+    const float extra = needed - box.height;
+    if (extra <= 0) {
+        return;
+    }
+    // The frame grows by what the text lacks; the text's box takes it, its bottom where it was,
+    // and the buttons keep their place above the frame's bottom edge.
+    m_frame->setPreferredSize(engine::Size(frameWidth(), frameHeight() + extra));
+    m_text->setDimensions(engine::Size(box.width, needed));
+    m_text->setPositionY(m_text->getPositionY() + extra / 2);
 }
 
 void DialogBoxLayer::remove()

@@ -30,7 +30,8 @@ public:
     static constexpr float kPopInSeconds = 0.2f;
     static constexpr float kPopInStartScale = 0.1f;
 
-    // Font size of the text label (in the frame's units).
+    // Font size of the text label (in the frame's units). A text that no longer fits its box
+    // makes the frame as much taller (fitTextHeight).
     void setFontSize(float size);
     // Takes the box out of its parent (stopping its actions).
     void remove();
@@ -75,6 +76,8 @@ protected:
     engine::Size textBoxSize() const;
     // Stretches the frame horizontally to `width` (frame units) and re-centres its children.
     void widenFrame(float width);
+    // Makes the frame and the text's box taller by what the text's lines need beyond the box.
+    void fitTextHeight();
 
 private:
     engine::Scale9Sprite* m_frame = nullptr;

@@ -76,5 +76,5 @@ void FellowTableViewCell::updateCostMax()
 
 void FellowTableViewCell::updateAward(double exp)
 {
-    setEffectText(MenuTexts::fill(kAwardFormat, NumberFormatter::format(exp, '.')));
+    setEffectText(MenuTexts::fill(kAwardFormat, NumberFormatter::format(exp, ',')));
 }

@@ -27,12 +27,12 @@ void SoldierTableViewCell::updateEXPIncrease(double value)
 
 void SoldierTableViewCell::updateClickIncrease(double value)
 {
-    effectLine()->setString(MenuTexts::fill(kClickIncreaseFormat, oneDecimalText(value, '.')));
+    effectLine()->setString(MenuTexts::fill(kClickIncreaseFormat, oneDecimalText(value, ',')));
 }
 
 void SoldierTableViewCell::updateOfflineIncrease(double value)
 {
-    effectLine()->setString(MenuTexts::fill(kOfflineIncreaseFormat, oneDecimalText(value * 100, '.')));
+    effectLine()->setString(MenuTexts::fill(kOfflineIncreaseFormat, oneDecimalText(value * 100, ',')));
 }
 
 void SoldierTableViewCell::updateEffectOf(SoldierModel& row)

@@ -53,6 +53,8 @@ std::string japaneseUnits(const std::string& digits)
     const std::string next = digits.substr(leadLength, kUnitDigits);
     const std::size_t first = next.find_first_not_of('0');
     if (first != std::string::npos) {
+        // A thin gap after the unit, so that its digits do not run into the next group's.
+        text += NumberFormatter::kUnitGap;
         text += next.substr(first);
         text += kUnits[unit - 1];
     }

@@ -11,7 +11,8 @@
 enum class NumberStyle : int {
     // "1,234,567": every digit, grouped in threes with the separator the text asks for.
     Grouped = 0,
-    // "123万4567": the largest unit and the next one, each with up to four digits, nothing below.
+    // "123万 4567": the largest unit and the next one, each with up to four digits, nothing below;
+    // a narrow no-break space (NumberFormatter::kUnitGap) after the first unit.
     JapaneseUnits = 1,
     // "1.23e6": three significant digits.
     Scientific = 2,
@@ -22,6 +23,8 @@ public:
     // From this size on a number takes its style's short form.
     static constexpr double kShortFormFrom = 10000;
     static constexpr int kStyleCount = 3;
+    // What parts the two units of the Japanese style: U+202F, a thin space no line breaks at.
+    static constexpr const char* kUnitGap = "\u202f";
 
     // The style in the preferences (Grouped when unset or unknown).
     static NumberStyle getStyle();

@@ -11,10 +11,13 @@
 #include "Scenes/BeginGameScene.h"
 #include "Storage/PrivateUserDefault.h"
 #include "engine/base/Clock.h"
+#include "engine/base/Log.h"
 #include "engine/draw/Scale9Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Transition.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -30,9 +33,21 @@ const engine::Color3B kPressedTint(166, 166, 166);
 
 const char* const kChoicePlateFrame = "main_plate_time.png";
 const char* const kFontName = "ttf_fonts/MisakiGothic_Outline.ttf";
+// The game's pixel font is sharpest at whole multiples of its 8-dot em: 12 points is 3 pixels a
+// dot on a 2x screen.
 constexpr float kChoiceFontSize = 12;
-constexpr float kChoiceHeight = 28;
-// A sample that each style writes its own way, short enough for half the column.
+// A choice plate at its natural size: two lines of text with room round them, about a
+// fingertip high.
+constexpr float kChoiceWidth = 76;
+constexpr float kChoiceHeight = 44;
+// Between the text and the plate's rim (across and up and down), and between two plates.
+constexpr float kChoicePaddingX = 4;
+constexpr float kChoicePaddingY = 7;
+constexpr float kChoiceGap = 8;
+// Between a plate and the column or the screen's edge: small, so that on a 9:16 screen, where
+// the column keeps its natural width, "おかえり" still fits its plate at full size.
+constexpr float kChoiceMargin = 2;
+// A sample that each style writes its own way, short enough for a plate's line.
 constexpr long long kSampleNumber = 12345;
 
 // A plate of `size` with `text` in the middle; the label is handed back to be changed later.
@@ -46,11 +61,7 @@ engine::RefPtr<engine::Node> choicePlate(const engine::Size& size, const std::st
         return nullptr;
     }
     plate->setContentSize(size);
-    // Kept inside its plate whatever the text.
-    const float room = size.width - 12;
-    if (caption->getContentSize().width > room && room > 0) {
-        caption->setScale(room / caption->getContentSize().width);
-    }
+    caption->setHorizontalAlignment(engine::TextHAlignment::Center);
     caption->setPosition(engine::Vec2(size.width / 2, size.height / 2));
     plate->addChild(caption);
     if (pressed) {
@@ -61,6 +72,18 @@ engine::RefPtr<engine::Node> choicePlate(const engine::Size& size, const std::st
         *label = caption.get();
     }
     return plate;
+}
+
+// Keeps a caption inside its plate, the padding left free all round, whatever its text.
+void fitCaption(engine::LabelTTF* caption, const engine::Size& plate)
+{
+    caption->setScale(1);
+    const engine::Size text = caption->getContentSize();
+    const float roomX = plate.width - 2 * kChoicePaddingX;
+    const float roomY = plate.height - 2 * kChoicePaddingY;
+    if (text.width > 0 && text.height > 0 && roomX > 0 && roomY > 0) {
+        caption->setScale(std::min({1.0f, roomX / text.width, roomY / text.height}));
+    }
 }
 
 // A text button: both of its images carry the text, so both labels change together.
@@ -76,6 +99,9 @@ engine::RefPtr<engine::MenuItemSprite> choiceButton(const engine::Size& size, co
         return nullptr;
     }
     labels = {normalLabel, pressedLabel};
+    for (engine::LabelTTF* label : labels) {
+        fitCaption(label, size);
+    }
     return engine::MenuItemSprite::create(normal, pressed, std::move(callback));
 }
 
@@ -83,6 +109,9 @@ void setLabels(const std::vector<engine::LabelTTF*>& labels, const std::string& 
 {
     for (engine::LabelTTF* label : labels) {
         label->setString(text);
+        if (engine::Node* plate = label->getParent()) {
+            fitCaption(label, plate->getContentSize());
+        }
     }
 }
 
@@ -145,59 +174,99 @@ bool SettingLayer::init()
     const float tab = GlobalParam::sharedInstance()->getTabHeight();
     const float hud = GlobalParam::sharedInstance()->getHUDHeight();
 
-    // The column and the row of choices under it fit between the HUD and the tabs: on a small
-    // screen, or a phone's screen with the tabs in, they shrink together with their spacing.
+    // The column fits between the HUD and the tabs: on a small screen, or a phone's screen with
+    // the tabs in, the buttons shrink together with their spacing. The choices take no room
+    // from it: they stand beside it.
     const float column = items.front()->getBoundingBox().getMaxY() - items.back()->getBoundingBox().getMinY();
-    const float choices = kPadding + kChoiceHeight;
     const float room = m_visibleSize.height - 2 * ad - hud - tab - 20;
-    float factor = 1;
-    if (column + choices > room && column + choices > 0) {
-        factor = room / (column + choices);
+    if (column > room && column > 0) {
+        const float factor = room / column;
         for (const auto& item : items) {
             item->setScale(factor);
         }
         menu->alignItemsVerticallyWithPadding(kPadding * factor);
     }
-    // Both share the middle of that room; the column stands half the choices' height above it.
-    menu->setPosition(engine::Vec2(m_centre.x, ad + tab + (m_visibleSize.height - tab - hud - 2 * ad) * 0.5f +
-                                                   choices * factor * 0.5f));
+    menu->setPosition(
+        engine::Vec2(m_centre.x, ad + tab + (m_visibleSize.height - tab - hud - 2 * ad) * 0.5f));
     addChild(menu, kMenuTag, kMenuTag);
     m_menu = menu.get();
-    return initChoices(items.front()->getBoundingBox().size.width, items.back()->getScale(),
-                       menu->getPositionY() + items.back()->getBoundingBox().getMinY());
+
+    const engine::Rect first = items.front()->getBoundingBox();
+    const engine::Rect last = items.back()->getBoundingBox();
+    const float bottom = ad + tab + 10;
+    return initChoices(menu->getPositionX() + first.getMaxX(), menu->getPositionY() + last.getMinY(), bottom,
+                       bottom + room);
 }
 
-bool SettingLayer::initChoices(float columnWidth, float scale, float columnBottom)
+engine::Vec2 SettingLayer::choiceSlotPosition(int slot) const
 {
-    constexpr int kChoices = 3;
-    const engine::Size size((columnWidth - (kChoices - 1) * kPadding * scale) / kChoices / scale,
-                            kChoiceHeight);
-    engine::RefPtr<engine::MenuItemSprite> numbers =
-        choiceButton(size, numberStyleText(NumberFormatter::getStyle()), m_numberStyleLabels,
-                     [this](engine::Ref*) { onClickNumberStyle(); });
-    engine::RefPtr<engine::MenuItemSprite> welcome =
-        choiceButton(size, PrivateUserDefault::getWelcomeBack() ? kWelcomeOnText : kWelcomeOffText,
-                     m_welcomeBackLabels, [this](engine::Ref*) { onClickWelcomeBack(); });
-    engine::RefPtr<engine::MenuItemSprite> frameRate = makeFrameRateChoice(size);
+    // Slot 0 on top; the last one level with the column's bottom button.
+    const float step = (kChoiceHeight + kChoiceGap) * m_choiceScale;
+    const float fromBottom = static_cast<float>(kChoiceSlots - 1 - slot);
+    return engine::Vec2(m_choiceX, m_choiceBottom + fromBottom * step + kChoiceHeight * m_choiceScale / 2);
+}
+
+engine::MenuItemSprite* SettingLayer::addChoice(int slot, const std::string& text,
+                                                std::vector<engine::LabelTTF*>& labels,
+                                                engine::MenuItem::Callback callback)
+{
+    if (!m_choices || slot < 0 || slot >= kChoiceSlots) {
+        engine::logWarning("SettingLayer: no choice slot %d (there are %d)", slot, kChoiceSlots);
+        return nullptr;
+    }
+    if (m_choices->getChildByTag(slot)) {
+        engine::logWarning("SettingLayer: choice slot %d is taken; \"%s\" is not added", slot, text.c_str());
+        return nullptr;
+    }
+    engine::RefPtr<engine::MenuItemSprite> item =
+        choiceButton(m_choiceSize, text, labels, std::move(callback));
+    if (!item) {
+        return nullptr;
+    }
+    item->setScale(m_choiceScale);
+    item->setPosition(choiceSlotPosition(slot));
+    m_choices->addChild(item, 0, slot);
+    return item.get();
+}
+
+bool SettingLayer::initChoices(float columnRight, float columnBottom, float roomBottom, float roomTop)
+{
+    // The strip right of the column holds the plates; a narrow strip makes them narrower.
+    const float strip = VisibleRect::right().x - columnRight;
+    const float width = std::min(kChoiceWidth, strip - 2 * kChoiceMargin);
+    m_choiceSize = engine::Size(std::max(width, 0.0f), kChoiceHeight);
+    m_choiceX = columnRight + strip / 2;
+    // All the slots stand between the tabs and the HUD: on a screen too short for them they
+    // shrink together.
+    const float stack = kChoiceSlots * kChoiceHeight + (kChoiceSlots - 1) * kChoiceGap;
+    const float room = roomTop - roomBottom;
+    m_choiceScale = stack > room && room > 0 ? room / stack : 1;
+    m_choiceBottom = std::min(std::max(columnBottom, roomBottom), roomTop - stack * m_choiceScale);
+
+    engine::RefPtr<engine::Menu> choices = engine::Menu::create();
+    choices->setPosition(engine::Vec2(0, 0));
+    addChild(choices, kChoicesTag, kChoicesTag);
+    m_choices = choices.get();
+    engine::MenuItemSprite* numbers =
+        addChoice(kNumberStyleSlot, numberStyleText(NumberFormatter::getStyle()), m_numberStyleLabels,
+                  [this](engine::Ref*) { onClickNumberStyle(); });
+    engine::MenuItemSprite* welcome =
+        addChoice(kWelcomeBackSlot, PrivateUserDefault::getWelcomeBack() ? kWelcomeOnText : kWelcomeOffText,
+                  m_welcomeBackLabels, [this](engine::Ref*) { onClickWelcomeBack(); });
+    engine::MenuItemSprite* frameRate =
+        addChoice(kFrameRateSlot, frameRateText(PrivateUserDefault::getFrameRate()), m_frameRateLabels,
+                  [this](engine::Ref*) { onClickFrameRate(); });
     if (!numbers || !welcome || !frameRate) {
         return false;
     }
     m_numberStyleLabel = m_numberStyleLabels.front();
     m_welcomeBackLabel = m_welcomeBackLabels.front();
-    numbers->setScale(scale);
-    welcome->setScale(scale);
-    frameRate->setScale(scale);
-    engine::RefPtr<engine::Menu> choices = engine::Menu::createWithItems({numbers, welcome, frameRate});
-    choices->alignItemsHorizontallyWithPadding(kPadding * scale);
-    choices->setPosition(engine::Vec2(m_centre.x, columnBottom - (kPadding + kChoiceHeight / 2) * scale));
-    addChild(choices, kChoicesTag, kChoicesTag);
-    m_choices = choices.get();
     return true;
 }
 
 std::string SettingLayer::numberStyleText(NumberStyle style)
 {
-    return "すうじ　" + NumberFormatter::format(kSampleNumber, ',', style);
+    return "すうじ\n" + NumberFormatter::format(kSampleNumber, ',', style);
 }
 
 void SettingLayer::onClickNumberStyle()
@@ -216,15 +285,9 @@ void SettingLayer::onClickWelcomeBack()
     setLabels(m_welcomeBackLabels, on ? kWelcomeOnText : kWelcomeOffText);
 }
 
-engine::RefPtr<engine::MenuItemSprite> SettingLayer::makeFrameRateChoice(const engine::Size& size)
-{
-    return choiceButton(size, frameRateText(PrivateUserDefault::getFrameRate()), m_frameRateLabels,
-                        [this](engine::Ref*) { onClickFrameRate(); });
-}
-
 std::string SettingLayer::frameRateText(int framesPerSecond)
 {
-    return "FPS　" + std::to_string(framesPerSecond);
+    return "FPS\n" + std::to_string(framesPerSecond);
 }
 
 void SettingLayer::applyFrameRate(int framesPerSecond)

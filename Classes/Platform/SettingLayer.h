@@ -1,14 +1,16 @@
 // The settings tab: a column of five buttons (help, sound on and off, the world ranking, the
-// maker's other apps, and the reset of all data with its question), and under it a row of three
-// text buttons: the style of big numbers, the welcome-back summary on and off, and the frames
-// drawn per second (60 or 30). Built once by
-// the root scene, then shown and hidden with its tab. Children by tag (= z-order): the background
-// (0), the button menu (2), the row of choices (3) and the reset question while it is open (5).
+// maker's other apps, and the reset of all data with its question), and beside it, right of the
+// column, a stack of small text buttons: the style of big numbers and the welcome-back summary
+// on and off, and the frames drawn per second (60 or 30). The choices take no room from the
+// column, which fills the height between the HUD and the tabs on a 2:3 screen. Built once by the
+// root scene, then shown and hidden with its tab. Children by tag (= z-order): the background
+// (0), the button menu (2), the menu of choices (3) and the reset question while it is open (5).
 #pragma once
 
 #include "Menus/PopUpLayer.h"
 #include "Platform/NumberFormatter.h"
 #include "engine/input/Menu.h"
+#include "engine/input/MenuItemSprite.h"
 #include "engine/input/MenuItemToggle.h"
 #include "engine/scene/Layer.h"
 #include "engine/text/LabelTTF.h"
@@ -29,15 +31,21 @@ public:
     static constexpr const char* kResetQuestion = "データをリセットします。";
     static constexpr const char* kAndroidAppsPath = "/appinfo/appinfo_A_ending.html";
     static constexpr const char* kIOSAppsPath = "/appinfo/appinfo_ending.html";
-    static constexpr const char* kWelcomeOnText = "おかえり　ON";
-    static constexpr const char* kWelcomeOffText = "おかえり　OFF";
-    // "FPS　60" or "FPS　30".
+    static constexpr const char* kWelcomeOnText = "おかえり\nON";
+    static constexpr const char* kWelcomeOffText = "おかえり\nOFF";
+    // "FPS" and under it 60 or 30.
     static std::string frameRateText(int framesPerSecond);
     // Draws `framesPerSecond` (60 or 30) frames a second from now on. The rules and the
     // animations go by the time that passed, so only how often the screen is drawn changes.
     static void applyFrameRate(int framesPerSecond);
-    // "すうじ　" and a sample number in the style.
+    // "すうじ" and under it a sample number in the style.
     static std::string numberStyleText(NumberStyle style);
+
+    // The places of the choices beside the column, top to bottom; a choice's tag is its slot.
+    static constexpr int kChoiceSlots = 3;
+    static constexpr int kFrameRateSlot = 0;
+    static constexpr int kNumberStyleSlot = 1;
+    static constexpr int kWelcomeBackSlot = 2;
 
     static engine::RefPtr<SettingLayer> create();
     bool init() override;
@@ -71,11 +79,19 @@ public:
         return m_frameRateLabels.empty() ? nullptr : m_frameRateLabels.front();
     }
 
+    // A text button of two lines (a "\n" in `text`) in a slot of the choices; `labels` gets the
+    // labels of its normal and pressed pictures. Null, with a log line and nothing changed, for a
+    // slot that does not exist or already holds a choice.
+    engine::MenuItemSprite* addChoice(int slot, const std::string& text,
+                                      std::vector<engine::LabelTTF*>& labels,
+                                      engine::MenuItem::Callback callback);
+    // The centre of a slot, in the layer's points.
+    engine::Vec2 choiceSlotPosition(int slot) const;
+
 private:
-    // The row of choices under the column, as wide as the column and scaled with it.
-    bool initChoices(float columnWidth, float scale, float columnBottom);
-    // The frame-rate button of that row.
-    engine::RefPtr<engine::MenuItemSprite> makeFrameRateChoice(const engine::Size& size);
+    // The choices in the strip right of the column (whose right edge and bottom are given), the
+    // last slot level with the column's bottom, all within the room between the tabs and the HUD.
+    bool initChoices(float columnRight, float columnBottom, float roomBottom, float roomTop);
 
     engine::Menu* m_menu = nullptr;
     engine::MenuItemToggle* m_sound = nullptr;
@@ -88,4 +104,10 @@ private:
     std::vector<engine::LabelTTF*> m_frameRateLabels;
     engine::Vec2 m_centre;
     engine::Size m_visibleSize;
+    // The choices' plate size (before their scale), their scale, the x of their centres and the
+    // bottom of the lowest slot.
+    engine::Size m_choiceSize;
+    float m_choiceScale = 1;
+    float m_choiceX = 0;
+    float m_choiceBottom = 0;
 };

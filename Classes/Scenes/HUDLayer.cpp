@@ -41,6 +41,25 @@ float plateTarget(float width)
     return std::ceil((width + 20) / kPlateStep) * kPlateStep;
 }
 
+struct PlateFit {
+    float plateWidth;
+    // What the text's font size is multiplied by (1: it keeps its size).
+    float shrink;
+};
+
+// A plate for a text `width` points wide grows by steps up to `limit`. A text that still fits a
+// plate of the limit with its 10 points each side keeps its size (the next step would only be
+// wider than the limit, "1234億 5678万 EXP" is not made smaller for it); a wider one shrinks by
+// the limit over the step it would need.
+PlateFit fitPlate(float width, float limit)
+{
+    const float target = plateTarget(width);
+    if (limit >= target) {
+        return {target, 1};
+    }
+    return {limit, width + 20 <= limit ? 1 : limit / target};
+}
+
 UserDataModel* userData()
 {
     return GameLogicManager::sharedManager()->getUserData();
@@ -171,16 +190,12 @@ void HUDLayer::updateExp(double exp)
     m_expSpeedLabel->setFontSize(kSmallFontSize);
     m_expLabel->setString(NumberFormatter::format(exp, ',') + " EXP");
     const float width = std::max(m_expLabel->getContentSize().width, m_expSpeedLabel->getContentSize().width);
-    const float target = plateTarget(width);
-    const float height = m_expPlate->getContentSize().height;
-    if (m_widthLimit >= target) {
-        m_expPlate->setContentSize(engine::Size(target, height));
-    } else {
-        // Measured from the base sizes each time, so the texts grow back once they are shorter.
-        m_expPlate->setContentSize(engine::Size(m_widthLimit, height));
-        const float shrink = m_widthLimit / target;
-        m_expLabel->setFontSize(kLargeFontSize * shrink);
-        m_expSpeedLabel->setFontSize(kSmallFontSize * shrink);
+    const PlateFit fit = fitPlate(width, m_widthLimit);
+    m_expPlate->setContentSize(engine::Size(fit.plateWidth, m_expPlate->getContentSize().height));
+    // Measured from the base sizes each time, so the texts grow back once they are shorter.
+    if (fit.shrink < 1) {
+        m_expLabel->setFontSize(kLargeFontSize * fit.shrink);
+        m_expSpeedLabel->setFontSize(kSmallFontSize * fit.shrink);
     }
 }
 
@@ -216,13 +231,10 @@ void HUDLayer::showGold(long long gold)
     m_fittedStyle = style;
     m_goldLabel->setFontSize(kLargeFontSize);
     m_goldLabel->setString(NumberFormatter::format(gold, ',', style) + " G");
-    const float target = plateTarget(m_goldLabel->getContentSize().width);
-    const float height = m_moneyPlate->getContentSize().height;
-    if (m_widthLimit <= target) {
-        m_goldLabel->setFontSize(kLargeFontSize * m_widthLimit / target);
-        m_moneyPlate->setContentSize(engine::Size(m_widthLimit, height));
-    } else {
-        m_moneyPlate->setContentSize(engine::Size(target, height));
+    const PlateFit fit = fitPlate(m_goldLabel->getContentSize().width, m_widthLimit);
+    m_moneyPlate->setContentSize(engine::Size(fit.plateWidth, m_moneyPlate->getContentSize().height));
+    if (fit.shrink < 1) {
+        m_goldLabel->setFontSize(kLargeFontSize * fit.shrink);
     }
 }
 

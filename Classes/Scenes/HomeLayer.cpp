@@ -33,8 +33,11 @@
 #include "engine/scene/SpriteFrameCache.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <system_error>
 
 namespace {
 
@@ -404,6 +407,36 @@ void HomeLayer::update(float dt)
 
 // ---- Taps ---------------------------------------------------------------------------------------
 
+namespace {
+
+// The first digit after the point of `value` (finite, not negative) as a person reads the number:
+// cut from its shortest decimal form, not from the binary value, which for 2.3 is 2.29999… and
+// would give 2. The tap steps are floats, so a value that is exactly a float is read as that
+// float (2.3f is 2.2999999523… as a double, and still reads 2.3).
+int firstDecimalDigit(double value)
+{
+    if (!std::isfinite(value)) {
+        return 0;
+    }
+    // The longest fixed form of a double: 309 whole digits and its decimals.
+    char text[1100];
+    std::to_chars_result written{};
+    if (std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max()) &&
+        static_cast<double>(static_cast<float>(value)) == value) {
+        written =
+            std::to_chars(text, text + sizeof text, static_cast<float>(value), std::chars_format::fixed);
+    } else {
+        written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    }
+    if (written.ec != std::errc()) {
+        return 0;
+    }
+    const char* point = std::find(text, written.ptr, '.');
+    return point + 1 < written.ptr ? point[1] - '0' : 0;
+}
+
+} // namespace
+
 std::string HomeLayer::tapRaiseText(double raise)
 {
     char text[64];
@@ -416,7 +449,7 @@ std::string HomeLayer::tapRaiseText(double raise)
         return text;
     }
     const double whole = std::trunc(raise);
-    const int decimal = static_cast<int>((raise - whole) * 10);
+    const int decimal = firstDecimalDigit(raise);
     std::string grouped = GameTypeHelper::formatNumber(whole, ',');
     if (decimal == 0) {
         return grouped;
@@ -425,13 +458,23 @@ std::string HomeLayer::tapRaiseText(double raise)
     return text;
 }
 
-int HomeLayer::hitCountForGaugeHeight(float y)
+float HomeLayer::gaugeCeiling(float gaugeHeight)
+{
+    return VisibleRect::bottom().y + gaugeHeight / 3.3f;
+}
+
+int HomeLayer::hitCountForGaugeHeight(float y, float gaugeHeight)
 {
     const float bottom = VisibleRect::bottom().y;
-    const float tenth = VisibleRect::getVisibleRect().size.height / 10;
-    for (int band = 1; band < 5; ++band) {
-        if (y < bottom + tenth * static_cast<float>(band)) {
-            return band;
+    // Tenths of the visible height, as long as the gauge reaches the top band's start at four
+    // tenths; a gauge too short for that (the top of its climb is a third of its height above the
+    // bottom, and a screen may be taller than the gauge is) shares its climb into four bands, so
+    // its ceiling is the top band's start and a player tapping hard still hits five.
+    const float reach = gaugeCeiling(gaugeHeight) - bottom;
+    const float band = std::min(VisibleRect::getVisibleRect().size.height / 10, reach / 4);
+    for (int n = 1; n < 5; ++n) {
+        if (y < bottom + band * static_cast<float>(n)) {
+            return n;
         }
     }
     return 5;
@@ -453,7 +496,7 @@ void HomeLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches)
         if (!m_fireBeat->isUp()) {
             m_fireBeat->up();
         }
-        const float ceiling = VisibleRect::bottom().y + m_fireBeat->getBoundingBox().size.height / 3.3f;
+        const float ceiling = gaugeCeiling(m_fireBeat->getBoundingBox().size.height);
         m_fireBeat->setPositionY(std::min(m_fireBeat->getPosition().y + m_fireBeat->getSpeed(), ceiling));
 
         const double raise = logic()->handleUserTap();
@@ -483,7 +526,8 @@ void HomeLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches)
             std::swap(m_enemyOrder[k],
                       m_enemyOrder[static_cast<std::size_t>(engine::Random::lrand48()) % (k + 1)]);
         }
-        const int hits = hitCountForGaugeHeight(m_fireBeat->getPosition().y);
+        const int hits =
+            hitCountForGaugeHeight(m_fireBeat->getPosition().y, m_fireBeat->getBoundingBox().size.height);
         for (int i = 0; i < hits && static_cast<std::size_t>(i) < m_enemyOrder.size(); ++i) {
             const std::size_t k = static_cast<std::size_t>(m_enemyOrder[static_cast<std::size_t>(i)]);
             if (k < m_activeEnemies.size()) {

@@ -86,12 +86,17 @@ public:
     void onTouchesCancelled(const std::vector<engine::Touch*>& touches) override;
 
     // The floating text of a tap's raise of the EXP per second: two decimals below 0.099, one
-    // below 1, else the whole part with thousands separators and its first decimal (cut, not
-    // rounded) unless that decimal is 0.
+    // below 1, else the whole part with thousands separators and its first decimal unless that
+    // decimal is 0. The decimal is cut, not rounded, from the number as written in decimal (2.3
+    // shows 2.3, 12.96 shows 12.9).
     static std::string tapRaiseText(double raise);
-    // How many enemies a tap hits with the gauge at height `y`: 1 to 5 by tenths of the visible
-    // height above its bottom; below the bottom (the gauge's resting place) counts as the first band.
-    static int hitCountForGaugeHeight(float y);
+    // How many enemies a tap hits with a gauge `gaugeHeight` points high at height `y`: 1 to 5 by
+    // tenths of the visible height above its bottom, or by quarters of the gauge's climb when it
+    // cannot rise to four tenths, so that the top band is always reached at the gauge's ceiling.
+    // Below the bottom (the gauge's resting place) counts as the first band.
+    static int hitCountForGaugeHeight(float y, float gaugeHeight);
+    // The highest the taps push the gauge: a third of its height (÷ 3.3) above the visible bottom.
+    static float gaugeCeiling(float gaugeHeight);
     // The revival dialog's text for the seconds left; it names the herb while one is owned.
     static std::string deadText(int seconds, bool byItem);
 

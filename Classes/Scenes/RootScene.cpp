@@ -215,6 +215,7 @@ void RootScene::initLayer()
             PopUpLayer::create(VisibleRect::center(), engine::Size(noticeWidth, noticeWidth * 386 / 401),
                                kNewContentText, false);
         if (notice) {
+            notice->setFontSize(kNoticeFontSize);
             addChild(notice, kNoticeTag, kNoticeTag);
         }
         PrivateUserDefault::setValue(kNewContentKey, false);

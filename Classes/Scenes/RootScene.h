@@ -30,6 +30,8 @@ public:
     static constexpr int kBossTag = 9;
     static constexpr int kThunderTag = 10;
     static constexpr int kNoticeTag = 11;
+    // The new-content notice's text size (in its frame's units), larger than a question's.
+    static constexpr float kNoticeFontSize = 13;
     static constexpr int kWelcomeBackTag = 12;
     // Tags of the pages in the container.
     static constexpr int kHomeTag = 1;

@@ -93,6 +93,15 @@ float Font::getAdvance(char32_t codePoint) const
         }
     }
     unsigned index = glyphIndex(codePoint);
+    if (index == 0 && TextLayout::isNoBreakSpace(codePoint) && glyphIndex(U' ') != 0) {
+        // Few fonts (the game's pixel font among them) carry the no-break spaces; they are never
+        // drawn, so a gap the width of the font's own space, or half of it for the narrow one,
+        // stands in for them.
+        const float space = getAdvance(U' ');
+        const float advance = codePoint == 0x202F ? space / 2 : space;
+        m_advances.emplace(codePoint, advance);
+        return advance;
+    }
     if (index == 0 && m_reportedMissing.insert(codePoint).second) {
         logWarning("Font: %s has no glyph for U+%04X", m_origin.c_str(), static_cast<unsigned>(codePoint));
     }

@@ -34,7 +34,8 @@ public:
     Font& operator=(const Font&) = delete;
 
     // In ems. A character the font lacks measures (and draws) as the font's missing-glyph box;
-    // it is logged once per font.
+    // it is logged once per font. The no-break spaces it lacks measure as its space, the narrow
+    // one (U+202F) as half of it (TextLayout::isNoBreakSpace).
     float getAdvance(char32_t codePoint) const override;
     float getAscender() const override { return m_ascender; }
     float getLineHeight() const override { return m_lineHeight; }

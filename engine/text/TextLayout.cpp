@@ -45,7 +45,8 @@ int breakQuality(const std::u32string& text, std::size_t k)
 {
     char32_t before = text[k - 1];
     char32_t after = text[k];
-    if (TextLayout::isSpace(after)) {
+    if (TextLayout::isSpace(after) || TextLayout::isNoBreakSpace(before) ||
+        TextLayout::isNoBreakSpace(after)) {
         return -1;
     }
     if (TextLayout::isSpace(before)) {
@@ -203,7 +204,7 @@ void TextLayout::layout(const std::u32string& text, const TextMetrics& metrics, 
         float pen = line.x;
         for (std::size_t k = line.first; k < line.last; ++k) {
             char32_t c = text[k];
-            if (!isSpace(c) && !isControl(c)) {
+            if (!isSpace(c) && !isNoBreakSpace(c) && !isControl(c)) {
                 out.glyphs.push_back({c, pen, line.baseline});
             }
             pen += measure.advance(c);

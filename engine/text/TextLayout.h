@@ -88,6 +88,9 @@ public:
                        TextLayoutResult& out);
 
     static bool isSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
+    // The no-break space and the narrow one (U+202F, the thin gap that parts the units of a
+    // number, "12兆 3456億"): measured, never drawn, and a line never breaks next to one.
+    static bool isNoBreakSpace(char32_t c) { return c == 0x00A0 || c == 0x202F; }
     // Marks that must not begin a line (、。」 ！ small kana …) and that must not end one (「（ …).
     static bool isClosingMark(char32_t c);
     static bool isOpeningMark(char32_t c);

@@ -213,7 +213,7 @@ TEST(HeadlessScript, TheStoryAfterAResetIsToldAgainAtTheNextLaunch)
     quilltest::writeFile(dir.file("reset.txt"), story +
                                                     "expect-text EXP/sec\n"
                                                     "tap 280 75\nwait 1.5\n" // the settings tab
-                                                    "tap 160 152\nwait 1\n"  // データリセット
+                                                    "tap 160 130\nwait 1\n"  // データリセット
                                                     "expect-text データをリセットします。\n"
                                                     "tap 111 207\nwait 6\n" // はい, the fade into the story
                                                     "expect-text これは とある せかい\nquit\n");

@@ -32,7 +32,7 @@ std::string storyToTheShop()
             "tap 120 75\nwait 1.5\n"  // the gold tab
             "tap 160 348\nwait 1.5\n" // ゴールドをふやす: the purchase shop
             "tap 160 128\nwait 1\n"   // the 20,000-gold pack
-            "expect-text 20.000 ゴールドを\n";
+            "expect-text 20,000 ゴールドを\n";
     return text;
 }
 
@@ -102,7 +102,7 @@ TEST(HeadlessStore, APurchaseQuitOneFrameAfterYesIsInTheSavedGame)
 
 // The store's question is the game's own box; its はい stands at (101, 197), its いいえ at (218, 197).
 const char* const kAskedScript = "tap 115 202\nwait 1\nexpect-text テスト用ストア（シミュレーション）\n"
-                                 "expect-text 20.000 ゴールド　100円\n";
+                                 "expect-text 20,000 ゴールド　100円\n";
 
 TEST(HeadlessStore, TheGamesOwnStoreQuestionBuysOrCancels)
 {

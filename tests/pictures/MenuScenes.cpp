@@ -39,7 +39,7 @@ public:
         }
         cell->setLevelText("Lv. " + std::to_string(idx * 7 + 1));
         cell->setCostText("EXP: " + std::to_string((idx + 1) * 1250));
-        cell->setEffectText(idx == 0 ? "せいか: 50.000 EXP" : "PerSec: +" + std::to_string(idx * 15));
+        cell->setEffectText(idx == 0 ? "せいか: 50,000 EXP" : "PerSec: +" + std::to_string(idx * 15));
         cell->checkFontSize();
         cell->setUserObject(engine::Integer::create(static_cast<int>(idx)));
         return cell;

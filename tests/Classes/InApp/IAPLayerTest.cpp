@@ -7,6 +7,7 @@
 #include "InApp/IAPCell.h"
 #include "InApp/RewardLayer.h"
 #include "InApp/ShellCallbacks.h"
+#include "InApp/SimulatedStoreLayer.h"
 #include "Logic/GameLogicManager.h"
 #include "Menus/TableViewLayer.h"
 #include "ScreenHarness.h"
@@ -72,7 +73,7 @@ protected:
 TEST_F(IAPLayerTest, TheFirstFourRowsShowTheirPacks)
 {
     EXPECT_EQ(shop->numberOfCellsInTableView(shop->getTableView()), 9u);
-    for (const char* text : {"10000G : Twitter", "??,???G : 無料", "20000G : 100円"}) {
+    for (const char* text : {"10,000G : Twitter", "??,???G : 無料", "20,000G : 100円"}) {
         EXPECT_NE(screen().findByText(text), nullptr) << text;
     }
     EXPECT_EQ(screen().findAllByFrameName("main_item_pay_1.png").size(), 3u);
@@ -83,8 +84,8 @@ TEST_F(IAPLayerTest, TheFirstFourRowsShowTheirPacks)
         const char* upper;
         const char* lower;
         int icon;
-    } rows[] = {{5, "220000G : 1000円", "20,000 G お得", 4},
-                {8, "1240000G : 5000円", "240,000 G お得", 7},
+    } rows[] = {{5, "220,000G : 1,000円", "20,000 G お得", 4},
+                {8, "1,240,000G : 5,000円", "240,000 G お得", 7},
                 {1, "??,???G : 無料", "", 1}};
     for (const auto& row : rows) {
         EXPECT_EQ(IAPCell::upperText(row.row), row.upper);
@@ -93,13 +94,39 @@ TEST_F(IAPLayerTest, TheFirstFourRowsShowTheirPacks)
     }
 }
 
-TEST_F(IAPLayerTest, EachPaidPackAsksWithItsGoldInDots)
+TEST_F(IAPLayerTest, EveryRowsLinesStayOnTheirPlateRightOfTheIcon)
+{
+    engine::RefPtr<IAPCell> cell = IAPCell::create(shop->cellSizeForTable(shop->getTableView()));
+    ASSERT_TRUE(cell);
+    engine::Node* plate = cell->getChildByTag(IAPCell::kFrameTag);
+    ASSERT_TRUE(plate);
+    const float width = plate->getContentSize().width;
+    for (int row = 0; row < IAPCell::kRowCount; ++row) {
+        cell->setStyle(row);
+        engine::Node* icon = plate->getChildByTag(IAPCell::kIconTag);
+        ASSERT_TRUE(icon) << row;
+        // The plate's rim is about a thirtieth of its width.
+        const float rim = width / 30;
+        for (int tag : {IAPCell::kUpperLabelTag, IAPCell::kLowerLabelTag}) {
+            engine::Node* line = plate->getChildByTag(tag);
+            ASSERT_TRUE(line) << row;
+            const engine::Rect box = line->getBoundingBox();
+            if (box.size.width <= 0) {
+                continue;
+            }
+            EXPECT_GT(box.getMinX(), icon->getBoundingBox().getMaxX()) << row << " " << tag;
+            EXPECT_LT(box.getMaxX(), width - rim) << row << " " << tag;
+        }
+    }
+}
+
+TEST_F(IAPLayerTest, EachPaidPackAsksWithItsGoldGroupedByCommas)
 {
     const struct {
         int row;
         const char* text;
-    } cases[] = {{3, "20.000 ゴールドを\n\nこうにゅう　しますか？"},
-                 {8, "1.240.000 ゴールドを\n\nこうにゅう　しますか？"}};
+    } cases[] = {{3, "20,000 ゴールドを\n\nこうにゅう　しますか？"},
+                 {8, "1,240,000 ゴールドを\n\nこうにゅう　しますか？"}};
     for (const auto& test : cases) {
         shop->showConfirmPopUp(test.row);
         screen().stepSeconds(0.3f);
@@ -109,6 +136,20 @@ TEST_F(IAPLayerTest, EachPaidPackAsksWithItsGoldInDots)
         answerNo();
         screen().step();
         EXPECT_FALSE(shop->isConfirmOpen());
+    }
+}
+
+TEST_F(IAPLayerTest, TheTestStoresQuestionNamesThePackWithGroupedGoldAndYen)
+{
+    const std::string note = std::string("\n\n") + SimulatedStoreLayer::kNoMoneyText;
+    const struct {
+        const char* product;
+        const char* pack;
+    } cases[] = {{"quillstone77_item1", "20,000 ゴールド　100円"},
+                 {"quillstone77_item6", "1,240,000 ゴールド　5,000円"},
+                 {"some_other_item", "some_other_item"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(SimulatedStoreLayer::textFor(c.product), c.pack + note) << c.product;
     }
 }
 

@@ -133,7 +133,7 @@ TEST_F(FellowListTest, TheTrialRowRaisesTheCavesLevelAndStopsAtTheLast)
     pressBoxButton();
     EXPECT_EQ(user()->getTrialLevel(), 2);
     EXPECT_NE(screen().findByText("レベルが　あがった！"), nullptr);
-    EXPECT_NE(screen().findByText("せいか: 1.400 EXP"), nullptr);
+    EXPECT_NE(screen().findByText("せいか: 1,400 EXP"), nullptr);
     pressBoxButton();
 
     // Not enough for level 3.
@@ -151,7 +151,7 @@ TEST_F(FellowListTest, TheTrialRowRaisesTheCavesLevelAndStopsAtTheLast)
     screen().stepSeconds(0.3f);
     list->showTable();
     screen().stepSeconds(0.35f);
-    EXPECT_NE(screen().findByText("せいか: 14.000.000.000.000 EXP"), nullptr);
+    EXPECT_NE(screen().findByText("せいか: 14,000,000,000,000 EXP"), nullptr);
     EXPECT_NE(screen().findByText("レベル：Max"), nullptr);
     ASSERT_TRUE(tapText("しれんのせいか"));
     EXPECT_NE(screen().findByText("レベル: Max です。"), nullptr);
@@ -238,7 +238,7 @@ TEST_F(CellTextTest, NumbersWithATenthUseTheShortFormWhenTheTenthIsZero)
          {Case{&SoldierTableViewCell::updateClickIncrease, 3, "クリック x 3"},
           Case{&SoldierTableViewCell::updateClickIncrease, 2.5, "クリック x 2.5"},
           Case{&SoldierTableViewCell::updateClickIncrease, 1.96, "クリック x 2"},
-          Case{&SoldierTableViewCell::updateClickIncrease, 1234.5, "クリック x 1.234.5"},
+          Case{&SoldierTableViewCell::updateClickIncrease, 1234.5, "クリック x 1,234.5"},
           Case{&SoldierTableViewCell::updateOfflineIncrease, 0.125, "オフライン + 12.5%"},
           Case{&SoldierTableViewCell::updateOfflineIncrease, 2, "オフライン + 200%"},
           Case{&SoldierTableViewCell::updateEXPIncrease, 1234.56, "PerSec: +1,234.6"},
@@ -251,7 +251,7 @@ TEST_F(CellTextTest, NumbersWithATenthUseTheShortFormWhenTheTenthIsZero)
     cell->updateCost(1234567);
     EXPECT_EQ(cell->getCostLabel()->getString(), "EXP: 1,234,567");
     cell->updateAward(50000);
-    EXPECT_EQ(cell->getEffectLabel()->getString(), "せいか: 50.000 EXP");
+    EXPECT_EQ(cell->getEffectLabel()->getString(), "せいか: 50,000 EXP");
     cell->updateLevel(12);
     EXPECT_EQ(cell->getLevelLabel()->getString(), "Lv. 12");
 
@@ -276,8 +276,8 @@ TEST_F(CellTextTest, TheRowsFollowTheNumberStyle)
         const char* total;
         const char* monster;
     };
-    for (const Case& c : {Case{NumberStyle::JapaneseUnits, "EXP: 1億2345万", "せいか: 2000兆 EXP",
-                               "PerSec: +12万3456", "Total: +1234.5", "PerSec: +2.5"},
+    for (const Case& c : {Case{NumberStyle::JapaneseUnits, "EXP: 1億\u202f2345万", "せいか: 2000兆 EXP",
+                               "PerSec: +12万\u202f3456", "Total: +1234.5", "PerSec: +2.5"},
                           Case{NumberStyle::Scientific, "EXP: 1.23e8", "せいか: 2.00e15 EXP",
                                "PerSec: +1.23e5", "Total: +1234.5", "PerSec: +2.5"}}) {
         SCOPED_TRACE(c.cost);

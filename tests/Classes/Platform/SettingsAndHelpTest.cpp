@@ -10,6 +10,7 @@
 #include "Platform/SettingLayer.h"
 #include "Platform/VisibleRect.h"
 #include "Scenes/BeginGameScene.h"
+#include "Scenes/RootScene.h"
 #include "ScreenHarness.h"
 #include "Storage/PrivateUserDefault.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -120,9 +121,54 @@ TEST_F(SettingsTest, OnASmallScreenTheButtonsShrinkWithTheirSpacing)
     EXPECT_LE(column, 350.0f - 1);
 }
 
+// The column as the settings' layout rule places it: its buttons and their spacing scaled by the
+// room between the bars over the column's natural height when that is short (0.78 on the 2:3
+// screen), centred in the room; the choices beside it change nothing of it.
+TEST_F(SettingsTest, TheColumnKeepsItsLayoutRuleWhateverTheChoices)
+{
+    for (int pixelsHigh : {960, 1136, 700}) {
+        SCOPED_TRACE(pixelsHigh);
+        quilltest::ScreenOptions options;
+        options.pixelsHigh = pixelsHigh;
+        quilltest::ScreenHarness sized(options);
+        // The game's own bars: the root scene measures its HUD and tabs, then builds the tab.
+        engine::Scene* scene = sized.show(RootScene::scene());
+        RootScene* root = scene ? dynamic_cast<RootScene*>(scene->getChildByTag(RootScene::kTag)) : nullptr;
+        ASSERT_NE(root, nullptr);
+        SettingLayer* settings = root->getSettingLayer();
+        ASSERT_NE(settings, nullptr);
+        const float height = VisibleRect::getVisibleRect().size.height;
+        const float ad = CommonFunction::getAdHeight();
+        const float tab = GlobalParam::sharedInstance()->getTabHeight();
+        const float hud = GlobalParam::sharedInstance()->getHUDHeight();
+        ASSERT_GT(tab, 0);
+        ASSERT_GT(hud, 0);
+        const auto& items = settings->getMenu()->getChildren();
+        ASSERT_EQ(items.size(), 5u);
+        float natural = 4 * SettingLayer::kPadding;
+        for (const auto& item : items) {
+            natural += item->getContentSize().height;
+        }
+        const float room = height - 2 * ad - hud - tab - 20;
+        const float factor = std::min(1.0f, room / natural);
+        // The 2:3 screen is too short for the column at its natural size; the 9:16 one is not.
+        EXPECT_EQ(factor < 1, pixelsHigh != 1136);
+        engine::Menu* menu = settings->getMenu();
+        for (const auto& item : items) {
+            EXPECT_FLOAT_EQ(item->getScale(), factor);
+        }
+        EXPECT_FLOAT_EQ(menu->getPositionY(), ad + tab + (height - tab - hud - 2 * ad) / 2);
+        EXPECT_FLOAT_EQ(menu->getPositionX(), VisibleRect::center().x);
+        const float top = menu->getPositionY() + items.front()->getBoundingBox().getMaxY();
+        const float bottom = menu->getPositionY() + items.back()->getBoundingBox().getMinY();
+        EXPECT_NEAR(top - bottom, natural * factor, 0.01f);
+        EXPECT_NEAR((top + bottom) / 2, menu->getPositionY(), 0.01f);
+    }
+}
+
 TEST_F(SettingsTest, EveryButtonAndChoiceLiesBetweenTheTabsAndTheHeadsUpDisplay)
 {
-    for (float pixelsHigh : {960.0f, 700.0f}) {
+    for (float pixelsHigh : {960.0f, 1136.0f, 700.0f}) {
         SCOPED_TRACE(pixelsHigh);
         quilltest::ScreenOptions options;
         options.pixelsHigh = static_cast<int>(pixelsHigh);
@@ -145,7 +191,82 @@ TEST_F(SettingsTest, EveryButtonAndChoiceLiesBetweenTheTabsAndTheHeadsUpDisplay)
             }
         }
         EXPECT_EQ(checked, 8);
+        // The choices stand right of the column, inside the screen, and never on one another.
+        engine::Menu* menu = settings->getMenu();
+        const float columnRight =
+            menu->getPositionX() + menu->getChildren().front()->getBoundingBox().getMaxX();
+        std::vector<engine::Rect> plates;
+        for (const auto& item : settings->getChoicesMenu()->getChildren()) {
+            const engine::Rect box = item->getBoundingBox();
+            EXPECT_GT(box.getMinX(), columnRight);
+            EXPECT_LT(box.getMaxX(), VisibleRect::right().x);
+            for (const engine::Rect& other : plates) {
+                EXPECT_FALSE(box.intersectsRect(other));
+            }
+            plates.push_back(box);
+        }
+        // Wide enough for their texts at full size, even beside a column at its natural width.
+        EXPECT_FLOAT_EQ(settings->getWelcomeBackLabel()->getScale(), 1.0f);
+        EXPECT_FLOAT_EQ(settings->getNumberStyleLabel()->getScale(), 1.0f);
+        EXPECT_FLOAT_EQ(settings->getFrameRateLabel()->getScale(), 1.0f);
     }
+}
+
+// The frame-rate choice stands in the top slot, above the other two, in the same plate; a slot
+// that does not exist or is taken is refused with a log line.
+TEST_F(SettingsTest, TheFrameRateChoiceStandsAboveTheOthersAndTakenSlotsAreRefused)
+{
+    SettingLayer* settings = showSettings();
+    engine::Node* frameRate = settings->getChoicesMenu()->getChildByTag(SettingLayer::kFrameRateSlot);
+    engine::Node* numbers = settings->getChoicesMenu()->getChildByTag(SettingLayer::kNumberStyleSlot);
+    ASSERT_NE(frameRate, nullptr);
+    ASSERT_NE(numbers, nullptr);
+    const engine::Rect box = frameRate->getBoundingBox();
+    EXPECT_GT(box.getMinY(), numbers->getBoundingBox().getMaxY());
+    EXPECT_FLOAT_EQ(box.getMidX(), numbers->getBoundingBox().getMidX());
+    EXPECT_LT(box.getMaxY(), VisibleRect::getVisibleRect().size.height - CommonFunction::getAdHeight() -
+                                 GlobalParam::sharedInstance()->getHUDHeight());
+
+    quilltest::LogCapture log;
+    std::vector<engine::LabelTTF*> refused;
+    for (int slot : {SettingLayer::kChoiceSlots, -1, SettingLayer::kWelcomeBackSlot, SettingLayer::kFrameRateSlot}) {
+        EXPECT_EQ(settings->addChoice(slot, "x", refused, nullptr), nullptr) << slot;
+    }
+    EXPECT_EQ(log.count(), 4u);
+    EXPECT_TRUE(refused.empty());
+    EXPECT_EQ(settings->getChoicesMenu()->getChildren().size(), 3u);
+    EXPECT_EQ(settings->getWelcomeBackLabel()->getString(), SettingLayer::kWelcomeOnText);
+}
+
+// However long its text, a choice's caption keeps its padding inside its plate.
+TEST_F(SettingsTest, AChoicesCaptionKeepsItsPaddingInsideThePlate)
+{
+    SettingLayer* settings = showSettings();
+    for (NumberStyle style : {NumberStyle::Grouped, NumberStyle::JapaneseUnits, NumberStyle::Scientific}) {
+        NumberFormatter::setStyle(NumberFormatter::nextStyle(NumberFormatter::nextStyle(style)));
+        settings->onClickNumberStyle();
+        ASSERT_EQ(NumberFormatter::getStyle(), style);
+        for (engine::LabelTTF* label : {settings->getNumberStyleLabel(), settings->getWelcomeBackLabel()}) {
+            SCOPED_TRACE(label->getString());
+            const engine::Size plate = label->getParent()->getContentSize();
+            const engine::Rect text = label->getBoundingBox();
+            EXPECT_GE(text.getMinX(), 4.0f);
+            EXPECT_LE(text.getMaxX(), plate.width - 4.0f);
+            EXPECT_GE(text.getMinY(), 6.0f);
+            EXPECT_LE(text.getMaxY(), plate.height - 6.0f);
+        }
+    }
+    // A text too wide for the plate shrinks into it, padding kept (in the frame rate's slot, made
+    // free for it).
+    settings->getChoicesMenu()->removeChildByTag(SettingLayer::kFrameRateSlot);
+    std::vector<engine::LabelTTF*> labels;
+    ASSERT_NE(settings->addChoice(SettingLayer::kFrameRateSlot, "ながい　ながい　せつめい\n1234567890",
+                                  labels, nullptr),
+              nullptr);
+    const engine::Rect text = labels.front()->getBoundingBox();
+    EXPECT_LT(labels.front()->getScale(), 1.0f);
+    EXPECT_GE(text.getMinX(), 4.0f);
+    EXPECT_LE(text.getMaxX(), labels.front()->getParent()->getContentSize().width - 4.0f);
 }
 
 TEST_F(SettingsTest, RankingAndTheMakersAppsCallTheShell)
@@ -162,27 +283,28 @@ TEST_F(SettingsTest, RankingAndTheMakersAppsCallTheShell)
     EXPECT_EQ(buttonSounds(), 2u);
 }
 
-// The row under the column: the number style goes round its three styles with a sample, and the
+// The choices beside the column: the number style goes round its three styles with a sample, and the
 // welcome-back summary turns off and on; each is saved and sounds the button.
 TEST_F(SettingsTest, TheNumberStyleAndTheWelcomeBackChoicesAreSaved)
 {
     SettingLayer* settings = showSettings();
-    EXPECT_EQ(settings->getNumberStyleLabel()->getString(), "すうじ　12,345");
+    EXPECT_EQ(settings->getNumberStyleLabel()->getString(), "すうじ\n12,345");
     EXPECT_EQ(settings->getWelcomeBackLabel()->getString(), SettingLayer::kWelcomeOnText);
-    // Under the column, inside the screen.
-    const engine::Rect row = settings->getChoicesMenu()->getChildren().front()->getBoundingBox();
-    EXPECT_LT(settings->getChoicesMenu()->getPositionY() + row.getMaxY(),
-              settings->getMenu()->getPositionY() +
-                  settings->getMenu()->getChildren().back()->getBoundingBox().getMinY());
-    EXPECT_GT(settings->getChoicesMenu()->getPositionY() + row.getMinY(), 0);
+    // Beside the column, the welcome back level with its bottom button.
+    engine::Node* welcome = settings->getChoicesMenu()->getChildByTag(SettingLayer::kWelcomeBackSlot);
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_NEAR(welcome->getBoundingBox().getMinY(),
+                settings->getMenu()->getPositionY() +
+                    settings->getMenu()->getChildren().back()->getBoundingBox().getMinY(),
+                0.01f);
 
-    for (const char* text : {"すうじ　1万2345", "すうじ　1.23e4", "すうじ　12,345"}) {
+    for (const char* text : {"すうじ\n1万\u202f2345", "すうじ\n1.23e4", "すうじ\n12,345"}) {
         ASSERT_TRUE(screen().tapNode(screen().findByText(settings->getNumberStyleLabel()->getString())));
         screen().step();
         EXPECT_EQ(settings->getNumberStyleLabel()->getString(), text);
     }
     EXPECT_EQ(NumberFormatter::getStyle(), NumberStyle::Grouped);
-    ASSERT_TRUE(screen().tapNode(screen().findByText("すうじ　12,345")));
+    ASSERT_TRUE(screen().tapNode(screen().findByText("すうじ\n12,345")));
     EXPECT_EQ(NumberFormatter::getStyle(), NumberStyle::JapaneseUnits);
 
     ASSERT_TRUE(screen().tapNode(screen().findByText(SettingLayer::kWelcomeOnText)));
@@ -193,7 +315,7 @@ TEST_F(SettingsTest, TheNumberStyleAndTheWelcomeBackChoicesAreSaved)
 
     // A settings tab built later shows what was chosen.
     SettingLayer* again = showSettings();
-    EXPECT_EQ(again->getNumberStyleLabel()->getString(), "すうじ　1万2345");
+    EXPECT_EQ(again->getNumberStyleLabel()->getString(), "すうじ\n1万\u202f2345");
     EXPECT_EQ(again->getWelcomeBackLabel()->getString(), SettingLayer::kWelcomeOffText);
 }
 
@@ -269,7 +391,7 @@ TEST_F(SettingsTest, TheFrameRateChoiceSwitchesBetweenSixtyAndThirtyAndIsSaved)
     director->setAnimationInterval(1.0 / 60);
     SettingLayer* settings = showSettings();
     ASSERT_NE(settings->getFrameRateLabel(), nullptr);
-    EXPECT_EQ(settings->getFrameRateLabel()->getString(), "FPS　60");
+    EXPECT_EQ(settings->getFrameRateLabel()->getString(), "FPS\n60");
     // The third button of the row of choices, inside the screen.
     ASSERT_EQ(settings->getChoicesMenu()->getChildrenCount(), 3u);
     const engine::Rect last = settings->getChoicesMenu()->getChildren().back()->getBoundingBox();
@@ -280,7 +402,7 @@ TEST_F(SettingsTest, TheFrameRateChoiceSwitchesBetweenSixtyAndThirtyAndIsSaved)
         int saved;
         double interval;
     };
-    const Step steps[] = {{"FPS　30", 30, 1.0 / 30}, {"FPS　60", 60, 1.0 / 60}, {"FPS　30", 30, 1.0 / 30}};
+    const Step steps[] = {{"FPS\n30", 30, 1.0 / 30}, {"FPS\n60", 60, 1.0 / 60}, {"FPS\n30", 30, 1.0 / 30}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.shown);
         ASSERT_TRUE(screen().tapNode(screen().findByText(settings->getFrameRateLabel()->getString())));
@@ -291,5 +413,5 @@ TEST_F(SettingsTest, TheFrameRateChoiceSwitchesBetweenSixtyAndThirtyAndIsSaved)
     }
     EXPECT_EQ(buttonSounds(), 3u);
     // A settings tab built later shows what was chosen.
-    EXPECT_EQ(showSettings()->getFrameRateLabel()->getString(), "FPS　30");
+    EXPECT_EQ(showSettings()->getFrameRateLabel()->getString(), "FPS\n30");
 }

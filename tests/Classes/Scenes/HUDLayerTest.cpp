@@ -5,6 +5,7 @@
 
 #include "Logic/GameLogicManager.h"
 #include "Logic/UserDataModel.h"
+#include "Platform/GameTypeHelper.h"
 #include "Platform/GlobalParam.h"
 #include "Platform/NumberFormatter.h"
 #include "ScreenHarness.h"
@@ -194,6 +195,34 @@ TEST_F(HUDLayerTest, ALongEXPTextShrinksBothTextsAtTheWidthLimitAndGrowsBackWhen
     EXPECT_FLOAT_EQ(hud->getExpPlate()->getContentSize().width, narrow);
 }
 
+TEST_F(HUDLayerTest, ATextThatFitsAPlateOfTheWidthLimitKeepsItsSizeThoughTheNextStepIsWider)
+{
+    HUDLayer* hud = showHUD(0, 1, 0);
+    const float limit = hud->getWidthLimit();
+    struct Case {
+        long long number;
+        bool keepsItsSize;
+    };
+    // At size 20 a digit or comma is 10 points: "1,234,567,890 EXP" is 170 wide, a plate of 190
+    // holds it; "123,456,789,012 EXP" (190) needs 210.
+    for (const Case& c : {Case{1234567890, true}, Case{123456789012, false}}) {
+        SCOPED_TRACE(c.number);
+        hud->updateExp(static_cast<double>(c.number));
+        EXPECT_FLOAT_EQ(hud->getExpPlate()->getContentSize().width, limit);
+        EXPECT_EQ(hud->getExpLabel()->getFontSize() == 20, c.keepsItsSize);
+        EXPECT_LE(hud->getExpLabel()->getContentSize().width + 20, limit);
+
+        hud->toMoneyLayer();
+        setUserGold(c.number);
+        hud->updateCoin(c.number, 0);
+        screen().step();
+        ASSERT_EQ(hud->getGoldLabel()->getString(), GameTypeHelper::formatNumber(c.number, ',') + " G");
+        // Two letters shorter (" G"): the gold keeps its size one group further.
+        EXPECT_EQ(hud->getGoldLabel()->getFontSize(), 20);
+        hud->toHomeLayer();
+    }
+}
+
 // The reason for the short styles: the EXP of the final Demon King (2 × 10^15) shrinks the grouped
 // text, while in Japanese units or scientific even the widest texts fit at full size.
 TEST_F(HUDLayerTest, InTheShortNumberStylesTheEXPTextNeverShrinks)
@@ -212,9 +241,10 @@ TEST_F(HUDLayerTest, InTheShortNumberStylesTheEXPTextNeverShrinks)
     };
     const std::vector<Case> cases = {
         {NumberStyle::JapaneseUnits, 2e15, 2e13, "2000兆 EXP", "20兆 EXP/sec"},
-        {NumberStyle::JapaneseUnits, 99998888777766665555.0, 9999.9, "9999京8888兆 EXP", "9999.9 EXP/sec"},
-        {NumberStyle::JapaneseUnits, 8888777766665555.0, 88887777666655.0, "8888兆7777億 EXP",
-         "88兆8877億 EXP/sec"},
+        {NumberStyle::JapaneseUnits, 99998888777766665555.0, 9999.9, "9999京\u202f8888兆 EXP",
+         "9999.9 EXP/sec"},
+        {NumberStyle::JapaneseUnits, 8888777766665555.0, 88887777666655.0, "8888兆\u202f7777億 EXP",
+         "88兆\u202f8877億 EXP/sec"},
         {NumberStyle::Scientific, 2e15, 2e13, "2.00e15 EXP", "2.00e13 EXP/sec"},
         {NumberStyle::Scientific, 8.88e307, 8.88e306, "8.88e307 EXP", "8.88e306 EXP/sec"},
     };
@@ -241,7 +271,7 @@ TEST_F(HUDLayerTest, TheGoldFaceFollowsAChangeOfNumberStyle)
     EXPECT_EQ(hud->getGoldLabel()->getString(), "123,456,789 G");
     NumberFormatter::setStyle(NumberStyle::JapaneseUnits);
     screen().step();
-    EXPECT_EQ(hud->getGoldLabel()->getString(), "1億2345万 G");
+    EXPECT_EQ(hud->getGoldLabel()->getString(), "1億\u202f2345万 G");
     NumberFormatter::setStyle(NumberStyle::Scientific);
     screen().step();
     EXPECT_EQ(hud->getGoldLabel()->getString(), "1.23e8 G");
@@ -256,8 +286,8 @@ TEST_F(HUDLayerTest, TheEXPTextsFollowAChangeOfNumberStyleWithoutWaitingForTheir
     EXPECT_EQ(hud->getExpSpeedLabel()->getString(), "29,900,653,638.5 EXP/sec");
     NumberFormatter::setStyle(NumberStyle::JapaneseUnits);
     screen().step();
-    EXPECT_EQ(hud->getExpLabel()->getString(), "1億2345万 EXP");
-    EXPECT_EQ(hud->getExpSpeedLabel()->getString(), "299億65万 EXP/sec");
+    EXPECT_EQ(hud->getExpLabel()->getString(), "1億\u202f2345万 EXP");
+    EXPECT_EQ(hud->getExpSpeedLabel()->getString(), "299億\u202f65万 EXP/sec");
     NumberFormatter::setStyle(NumberStyle::Scientific);
     screen().step();
     EXPECT_EQ(hud->getExpSpeedLabel()->getString(), "2.99e10 EXP/sec");

@@ -269,8 +269,24 @@ TEST_F(HomeLayerTest, TheFloatingNumberOfATap)
         double raise;
         const char* text;
     } cases[] = {
-        {0.05, "0.05"}, {0.5, "0.5"}, {1234.5, "1,234.5"}, {12.96, "12.9"},
-        {7.02, "7"},    {1.0, "1"},   {0.098, "0.10"},     {1234567.25, "1,234,567.2"},
+        {0.05, "0.05"},
+        {0.5, "0.5"},
+        {1234.5, "1,234.5"},
+        {12.96, "12.9"},
+        {7.02, "7"},
+        {1.0, "1"},
+        {0.098, "0.10"},
+        {1234567.25, "1,234,567.2"},
+        // Cut in decimal: in binary these are a hair below the digit a person reads.
+        {2.3, "2.3"},
+        {4.6, "4.6"},
+        {8.2, "8.2"},
+        {1.9999, "1.9"},
+        // The tap steps are floats: 2.3f widened is 2.2999999523…, still 2.3.
+        {static_cast<double>(2.3f), "2.3"},
+        {static_cast<double>(4.6f), "4.6"},
+        {static_cast<double>(8.2f), "8.2"},
+        {static_cast<double>(1234.7f), "1,234.7"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(HomeLayer::tapRaiseText(c.raise), c.text) << c.raise;
@@ -288,6 +304,8 @@ TEST_F(HomeLayerTest, HitsPerGaugeBandAndBelowTheBottomCountsAsTheFirst)
 {
     const float bottom = VisibleRect::bottom().y;
     const float h = VisibleRect::getVisibleRect().size.height;
+    // A gauge that climbs past four tenths of the screen: the bands are tenths of it.
+    const float tall = 2 * h;
     const struct {
         float y;
         int hits;
@@ -304,7 +322,29 @@ TEST_F(HomeLayerTest, HitsPerGaugeBandAndBelowTheBottomCountsAsTheFirst)
         {bottom + h, 5},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(HomeLayer::hitCountForGaugeHeight(c.y), c.hits) << c.y;
+        EXPECT_EQ(HomeLayer::hitCountForGaugeHeight(c.y, tall), c.hits) << c.y;
+    }
+
+    // A gauge whose ceiling stands below four tenths: its climb is shared into the bands, the
+    // ceiling itself in the top one.
+    const float shortGauge = h * 0.5f;
+    const float ceiling = HomeLayer::gaugeCeiling(shortGauge);
+    const float quarter = (ceiling - bottom) / 4;
+    ASSERT_LT(ceiling, bottom + 4 * h / 10);
+    const struct {
+        float y;
+        int hits;
+    } shortCases[] = {
+        {bottom - 30, 1},
+        {bottom + quarter - 0.1f, 1},
+        {bottom + quarter + 0.1f, 2},
+        {bottom + 2 * quarter + 0.1f, 3},
+        {bottom + 3 * quarter + 0.1f, 4},
+        {ceiling - 0.1f, 4},
+        {ceiling, 5},
+    };
+    for (const auto& c : shortCases) {
+        EXPECT_EQ(HomeLayer::hitCountForGaugeHeight(c.y, shortGauge), c.hits) << c.y;
     }
 }
 
@@ -338,11 +378,13 @@ TEST_F(HomeLayerTest, ATapHitsAsManyDistinctEnemiesAsTheGaugesBandSaysAndAtRestO
     ASSERT_TRUE(gauge);
     const float bottom = VisibleRect::bottom().y;
     const float rest = bottom - gauge->getBoundingBox().size.height / 5;
-    const float ceiling = bottom + gauge->getBoundingBox().size.height / 3.3f;
+    const float gaugeHeight = gauge->getBoundingBox().size.height;
+    const float ceiling = HomeLayer::gaugeCeiling(gaugeHeight);
     const struct {
         float from;
         int atLeast;
-    } cases[] = {{rest, 1}, {bottom + 0.45f * VisibleRect::getVisibleRect().size.height, 2}};
+    } cases[] = {
+        {rest, 1}, {bottom + 0.45f * VisibleRect::getVisibleRect().size.height, 2}, {ceiling - 1, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from);
         calm();
@@ -352,12 +394,30 @@ TEST_F(HomeLayerTest, ATapHitsAsManyDistinctEnemiesAsTheGaugesBandSaysAndAtRestO
         home()->onTouchesEnded({touch.get()});
         // The tap raised the gauge by its speed, never past its ceiling.
         EXPECT_LE(gauge->getPositionY(), std::max(ceiling, c.from) + 0.01f);
-        const int band = HomeLayer::hitCountForGaugeHeight(gauge->getPositionY());
+        const int band = HomeLayer::hitCountForGaugeHeight(gauge->getPositionY(), gaugeHeight);
         EXPECT_GE(band, c.atLeast);
         EXPECT_EQ(flashing(), band);
     }
     // At rest the gauge stands below the bottom edge: one enemy, not five.
-    EXPECT_EQ(HomeLayer::hitCountForGaugeHeight(rest), 1);
+    EXPECT_EQ(HomeLayer::hitCountForGaugeHeight(rest, gaugeHeight), 1);
+
+    // Taps quicker than the gauge sinks lift the game's own gauge from its rest through every
+    // band to the top one, where a tap hits five enemies.
+    gauge->setPositionY(rest);
+    std::vector<int> bands;
+    for (int tap = 0; tap < 100 && gauge->getPositionY() < ceiling; ++tap) {
+        calm();
+        engine::RefPtr<engine::Touch> touch = engine::Touch::create(3, engine::Vec2(160, 300));
+        home()->onTouchesBegan({touch.get()});
+        home()->onTouchesEnded({touch.get()});
+        const int band = HomeLayer::hitCountForGaugeHeight(gauge->getPositionY(), gaugeHeight);
+        if (bands.empty() || bands.back() != band) {
+            bands.push_back(band);
+        }
+        EXPECT_EQ(flashing(), band);
+    }
+    EXPECT_FLOAT_EQ(gauge->getPositionY(), ceiling);
+    EXPECT_EQ(bands, (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
 TEST_F(HomeLayerTest, AnEnemyWhoseDeathFadeEndedComesBackAtOnce)

@@ -10,6 +10,7 @@
 #include "engine/input/Menu.h"
 #include "engine/input/MenuItem.h"
 #include "engine/scene/Transition.h"
+#include "engine/text/Font.h"
 #include "engine/text/LabelTTF.h"
 
 #include <algorithm>
@@ -162,9 +163,30 @@ TEST_F(RootSceneTest, TheNewContentNoticeShowsOncePerFlag)
     PrivateUserDefault::setValue(RootScene::kNewContentKey, true);
     RootScene* root = showRoot();
     ASSERT_TRUE(root);
-    EXPECT_TRUE(dynamic_cast<PopUpLayer*>(root->getChildByTag(RootScene::kNoticeTag)));
+    auto* notice = dynamic_cast<PopUpLayer*>(root->getChildByTag(RootScene::kNoticeTag));
+    ASSERT_TRUE(notice);
     EXPECT_TRUE(
         screen().findByText("あらたに\nとくしゅこうげき：４つ\nモンスター：６体\nが　ついか　された！"));
+    // At size 13, its four lines unbroken inside the text's box.
+    engine::LabelTTF* text = notice->getTextLabel();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->getFontSize(), RootScene::kNoticeFontSize);
+    EXPECT_EQ(RootScene::kNoticeFontSize, 13);
+    ASSERT_EQ(text->getLineCount(), 4u);
+    const engine::Size box = text->getContentSize();
+    for (const engine::TextLine& line : text->getLayout().lines) {
+        EXPECT_LE(line.x + line.width, box.width);
+        EXPECT_GE(line.x, 0);
+    }
+    // The box itself inside the frame, which grew for it.
+    const engine::Rect placed = text->getBoundingBox();
+    EXPECT_GE(placed.getMinY(), 0);
+    EXPECT_LE(placed.getMaxY(), notice->getFrame()->getContentSize().height);
+    const engine::TextLine& last = text->getLayout().lines.back();
+    const float descent = (text->getFont()->getLineHeight() - text->getFont()->getAscender()) * 13;
+    EXPECT_GE(last.baseline - descent, -0.01f);
+    EXPECT_LE(text->getLayout().lines.front().baseline + text->getFont()->getAscender() * 13,
+              box.height + 0.01f);
     EXPECT_FALSE(PrivateUserDefault::getValue(RootScene::kNewContentKey, true));
     RootScene* again =
         dynamic_cast<RootScene*>(screen().show(RootScene::scene())->getChildByTag(RootScene::kTag));

@@ -67,7 +67,7 @@ TEST_F(WelcomeBackRulesTest, TheTextSaysHowLongWhatWasGainedAndTheRevival)
               "おかえりなさい！\n\nるすのあいだ　1じかん05ふん\n1,234,567 EXP　を　てにいれた！");
     NumberFormatter::setStyle(NumberStyle::JapaneseUnits);
     EXPECT_EQ(WelcomeBackLayer::textFor(report(45, 123456789, true)),
-              "おかえりなさい！\n\nるすのあいだ　45ふん\n1億2345万 "
+              "おかえりなさい！\n\nるすのあいだ　45ふん\n1億\u202f2345万 "
               "EXP　を　てにいれた！\nパーティは　ふっかつした！");
 }
 

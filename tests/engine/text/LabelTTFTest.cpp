@@ -65,6 +65,26 @@ TEST_F(Label, MeasuresJapaneseTextAtOnceAndAfterEveryChange)
     EXPECT_EQ(label->getBoundingBox(), engine::Rect(90, 45, 20, 10));
 }
 
+TEST_F(Label, NoBreakSpacesTheFontLacksMeasureAsItsSpaceOrHalfOfItWithoutAWarning)
+{
+    quilltest::LogCapture log;
+    const struct {
+        const char* text;
+        float width;
+    } cases[] = {
+        // 1 and 2 are half an em (5 points at size 10), the space too.
+        {"1 2", 15},
+        {"1\u00a02", 15},
+        {"1\u202f2", 12.5f},
+    };
+    for (const auto& c : cases) {
+        RefPtr<LabelTTF> label = LabelTTF::create(c.text, kFontName, 10);
+        ASSERT_TRUE(label);
+        EXPECT_FLOAT_EQ(label->getContentSize().width, c.width) << c.text;
+    }
+    EXPECT_EQ(log.count(), 0u);
+}
+
 TEST_F(Label, AMissingFontIsLoggedOnceAndGivesEmptyLabels)
 {
     quilltest::LogCapture log;

@@ -75,6 +75,9 @@ TEST(TextLayout, WrapsWithinTheWidthBreakingJapaneseAnywhereButPreferringSpaces)
         {"newlines break inside the width", "あ\nいうえ", 20, {"あ", "いう", "え"}},
         {"no width: only newlines break", "あいうえおかきくけこ\nさ", 0, {"あいうえおかきくけこ", "さ"}},
         {"a closing newline makes an empty line", "あ\n", 0, {"あ", ""}},
+        {"no break before a narrow no-break space", "あいうえ兆\u202f3456", 55, {"あいうえ", "兆\u202f3456"}},
+        {"nor after one", "あいうえ\u202f3456", 55, {"あいう", "え\u202f3456"}},
+        {"nor beside a no-break space", "あい\u00a0う", 30, {"あ", "い\u00a0う"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,6 +251,15 @@ TEST(TextLayout, MeasuresSpacesButPlacesNoGlyphForThemOrForControlCharacters)
     }
     EXPECT_EQ(drawn, (std::vector<char32_t>{U'あ', U'い', U'５'}));
     EXPECT_EQ(xs, (std::vector<float>{0, 30, 60}));
+
+    // The no-break spaces are measured (one em in this font) but not drawn either.
+    result = layOut("1\u202f2\u00a03", style);
+    EXPECT_EQ(result.size, Size(70, 20));
+    drawn.clear();
+    for (const PlacedGlyph& glyph : result.glyphs) {
+        drawn.push_back(glyph.codePoint);
+    }
+    EXPECT_EQ(drawn, (std::vector<char32_t>{U'1', U'2', U'3'}));
 }
 
 TEST(TextLayout, EmptyTextOrNoSizeHasNoLinesAndTheBoxOfItsDimensions)
