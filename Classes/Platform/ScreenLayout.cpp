@@ -39,6 +39,7 @@ constexpr FramePadding kFramePaddings[] = {
     {"main_frame_3.png", 9},      // the trial cave's panel: 7-point border with rivets
     {"main_frame_4.png", 8},      // the dialog panel: 6-point border with rivets
     {"main_frame_5.png", 7},      // the message window: double rim, glass from 7 points in
+    {"main_plate_time.png", 4},   // the small HUD plate: ink and rim, glass from 3.5 points in
 };
 
 const float* declaredPadding(const std::string& frameName)

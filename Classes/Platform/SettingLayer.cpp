@@ -39,10 +39,11 @@ constexpr float kChoiceFontSize = 12;
 // A choice plate at its natural size: two lines of text with room round them, about a
 // fingertip high.
 constexpr float kChoiceWidth = 76;
-constexpr float kChoiceHeight = 44;
-// Between the text and the plate's rim (across and up and down), and between two plates.
+constexpr float kChoiceHeight = 48;
+// Between the text and the plate's rim (across, and up and down clear of the plate's 9-point
+// rim), and between two plates.
 constexpr float kChoicePaddingX = 4;
-constexpr float kChoicePaddingY = 7;
+constexpr float kChoicePaddingY = 10;
 constexpr float kChoiceGap = 8;
 // Between a plate and the column or the screen's edge: small, so that on a 9:16 screen, where
 // the column keeps its natural width, "おかえり" still fits its plate at full size.

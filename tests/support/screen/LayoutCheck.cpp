@@ -154,10 +154,11 @@ double backgroundContrast(engine::Color3B colour, int alpha, const engine::Image
     return ratios[tenth];
 }
 
-// Whether drawing the label changed the picture under its glyph box, where no other label's glyphs
-// lie (those changed it there).
-bool leftAMark(const engine::Image& picture, const engine::Image& behind, const LayoutLabel& label,
-               const std::vector<LayoutLabel>& labels)
+// Where drawing the label changed the picture under its glyph box, outside other labels' glyphs
+// (those changed it there): the part of the label a player sees. Empty when it left no mark, as
+// under a box drawn over it; a label half under such a box is read by its other half.
+engine::Rect visibleMark(const engine::Image& picture, const engine::Image& behind, const LayoutLabel& label,
+                         const std::vector<LayoutLabel>& labels)
 {
     std::vector<const engine::Rect*> others;
     for (const LayoutLabel& other : labels) {
@@ -166,6 +167,10 @@ bool leftAMark(const engine::Image& picture, const engine::Image& behind, const 
         }
     }
     int changed = 0;
+    int minX = picture.getWidth();
+    int minY = picture.getHeight();
+    int maxX = -1;
+    int maxY = -1;
     eachPixel(picture, label.glyphs, [&](int x, int y) {
         const engine::Vec2 centre(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
         for (const engine::Rect* other : others) {
@@ -178,9 +183,25 @@ bool leftAMark(const engine::Image& picture, const engine::Image& behind, const 
         // Rounding aside, any change: a faint text is still there, a covered one is not.
         if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 3) {
             ++changed;
+            minX = std::min(minX, x);
+            minY = std::min(minY, y);
+            maxX = std::max(maxX, x);
+            maxY = std::max(maxY, y);
         }
     });
-    return changed >= 3;
+    if (changed < 3) {
+        return {};
+    }
+    // The mark's box, widened by the outline the glyph box allows for round the strokes.
+    const float margin = std::max(1.0f, label.outlinePixels);
+    const engine::Rect mark(static_cast<float>(minX) - margin, static_cast<float>(minY) - margin,
+                            static_cast<float>(maxX - minX + 1) + 2 * margin,
+                            static_cast<float>(maxY - minY + 1) + 2 * margin);
+    const float x0 = std::max(mark.getMinX(), label.glyphs.getMinX());
+    const float y0 = std::max(mark.getMinY(), label.glyphs.getMinY());
+    const float x1 = std::min(mark.getMaxX(), label.glyphs.getMaxX());
+    const float y1 = std::min(mark.getMaxY(), label.glyphs.getMaxY());
+    return engine::Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
 class Checker {
@@ -203,11 +224,14 @@ public:
                 continue;
             }
             // Covered by something drawn over it: not seen, so not read.
-            if (!leftAMark(picture, behind, label, m_layout.labels)) {
+            const engine::Rect mark = visibleMark(picture, behind, label, m_layout.labels);
+            if (mark.size.width <= 0 || mark.size.height <= 0) {
                 continue;
             }
             seen.push_back(&label);
-            checkLabel(label, labelContrast(label, behind));
+            LayoutLabel visible = label;
+            visible.glyphs = mark;
+            checkLabel(label, labelContrast(visible, behind));
         }
         for (std::size_t i = 0; i < seen.size(); ++i) {
             for (std::size_t j = i + 1; j < seen.size(); ++j) {
