@@ -229,7 +229,8 @@ TEST_F(SettingsTest, TheFrameRateChoiceStandsAboveTheOthersAndTakenSlotsAreRefus
 
     quilltest::LogCapture log;
     std::vector<engine::LabelTTF*> refused;
-    for (int slot : {SettingLayer::kChoiceSlots, -1, SettingLayer::kWelcomeBackSlot, SettingLayer::kFrameRateSlot}) {
+    for (int slot :
+         {SettingLayer::kChoiceSlots, -1, SettingLayer::kWelcomeBackSlot, SettingLayer::kFrameRateSlot}) {
         EXPECT_EQ(settings->addChoice(slot, "x", refused, nullptr), nullptr) << slot;
     }
     EXPECT_EQ(log.count(), 4u);
