@@ -11,9 +11,15 @@
 # run by hand.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-# The game alone needs tools/packages.txt; `setup.sh --cross` (the test command) adds the cross builds'.
+# The game alone needs tools/packages.txt; `setup.sh --web` (tools/web.sh) adds the browser
+# build's tools/web-packages.txt, and `setup.sh --cross` (the test command) adds both those and the
+# cross builds'.
+mode="${1:-}"
 lists=("$here/packages.txt")
-if [ "${1:-}" = "--cross" ]; then lists+=("$here/cross-packages.txt"); fi
+case "$mode" in
+  --cross) lists+=("$here/cross-packages.txt" "$here/web-packages.txt") ;;
+  --web) lists+=("$here/web-packages.txt") ;;
+esac
 mapfile -t wanted < <(cat "${lists[@]}" | grep -v '^\s*#' | sed 's/\s.*//' | grep -v '^$' | sort -u)
 native_arch="$(dpkg --print-architecture)"
 mapfile -t architectures < <(printf '%s\n' "${wanted[@]}" | sed -n 's/^[^:]*:\([a-z0-9]*\)$/\1/p' |
@@ -29,7 +35,8 @@ done
 # beside the machine's own sources, for the same release and the security archive.
 source_list=/etc/apt/sources.list.d/quill-deb-src.sources
 need_update=0
-if ! apt-get indextargets --format '$(IDENTIFIER)' 2>/dev/null | grep -qx Sources; then
+if { [ "$mode" = "--cross" ] || [ "$mode" = "--web" ]; } &&
+   ! apt-get indextargets --format '$(IDENTIFIER)' 2>/dev/null | grep -qx Sources; then
   codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")"
   echo "Adding Debian's source lines for $codename (for tools/web-deps.sh) in $source_list"
   sudo_write=""
@@ -45,7 +52,7 @@ fi
 
 # The web page's tests drive Debian's Chromium through playwright-core, pinned in
 # tests/web/package-lock.json and installed from the npm registry (no browser is downloaded).
-if [ "${1:-}" = "--cross" ]; then
+if [ "$mode" = "--cross" ]; then
   web_tests="$here/../tests/web"
   if ! cmp -s "$web_tests/package-lock.json" "$web_tests/node_modules/.quill-installed-lock" 2>/dev/null; then
     echo "Installing the web tests' node modules (tests/web/package-lock.json)"
