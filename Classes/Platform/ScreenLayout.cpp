@@ -39,7 +39,12 @@ constexpr FramePadding kFramePaddings[] = {
     {"main_frame_3.png", 9},      // the trial cave's panel: 7-point border with rivets
     {"main_frame_4.png", 8},      // the dialog panel: 6-point border with rivets
     {"main_frame_5.png", 7},      // the message window: double rim, glass from 7 points in
-    {"main_plate_time.png", 4},   // the small HUD plate: ink and rim, glass from 3.5 points in
+    // The HUD plates: ink, a coloured rim, then the dark glass from 3.5 points in. Their 9-point
+    // caps only keep the rounded corners whole when the plate stretches; the texts stand on the
+    // glass, clear of the corners.
+    {"main_plate_exp.png", 4},
+    {"main_plate_money.png", 4},
+    {"main_plate_time.png", 4},
 };
 
 const float* declaredPadding(const std::string& frameName)

@@ -16,6 +16,11 @@ namespace {
 
 const char* const kFontName = "ttf_fonts/MisakiGothic_Outline.ttf";
 constexpr float kLevelFontSize = 10;
+// White on a dark ink rim as wide as the letters' strokes: the level stands on light fields and
+// dark ones alike, and a bare white or black is lost on one of them.
+const engine::Color3B kLevelColor(255, 255, 255);
+const engine::Color4B kLevelRim(40, 28, 51, 255);
+constexpr float kLevelRimWidth = 1;
 // 2^31: lrand48() ÷ this is uniform in [0, 1).
 constexpr double kRandomRange = 2147483648.0;
 // The figure every soldier falls back to when its row is missing.
@@ -59,6 +64,8 @@ bool FellowSprite::init(UserSoldierModel* soldier)
     engine::RefPtr<engine::LabelTTF> label =
         engine::LabelTTF::create(levelText(getLevel()), kFontName, kLevelFontSize);
     if (label) {
+        label->setColor(kLevelColor);
+        label->enableOutline(kLevelRim, kLevelRimWidth);
         label->setPosition(engine::Vec2(getContentSize().width / 2, -label->getContentSize().height / 2));
         m_levelLabel = label.get();
         addChild(label, 1);

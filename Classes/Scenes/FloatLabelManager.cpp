@@ -11,9 +11,11 @@ namespace {
 
 const char* const kFontName = "ttf_fonts/MisakiGothic_Outline.ttf";
 // A white rim round the black digits: the numbers fly over grass, sand, the cave and the gold
-// mine alike, and black alone is lost on the darker ones.
+// mine alike, and black alone is lost on the darker ones. The rim is as wide as the digits'
+// strokes (a tenth of the largest font, the gold mine's), else it is a hairline that the ground
+// shows through and the digits are as faint as without it.
 const engine::Color4B kRimColor(255, 255, 255, 255);
-constexpr float kRimWidth = 1;
+constexpr float kRimWidth = 2;
 
 } // namespace
 

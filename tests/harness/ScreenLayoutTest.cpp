@@ -46,6 +46,27 @@ protected:
     }
 };
 
+TEST_F(ScreenLayoutTest, ANineSliceWithoutADeclaredBorderKeepsToItsCaps)
+{
+    engine::RefPtr<engine::Layer> layer = engine::Layer::create();
+    // A button's picture stretched as a nine-slice: no border is declared for it.
+    engine::RefPtr<engine::Scale9Sprite> plate =
+        engine::Scale9Sprite::createWithSpriteFrameName("main_btn_shop.png");
+    ASSERT_NE(plate, nullptr);
+    const engine::Size original = plate->getOriginalSize();
+    plate->setCapInsets(engine::Rect(10, 9, original.width - 20, original.height - 18));
+    plate->setPreferredSize(engine::Size(200, 46));
+    plate->setPosition(160, 423);
+    layer->addChild(plate);
+    screen().showInScene(layer);
+    const ScreenLayout layout = ScreenLayout::ofRunningScene(640, 960);
+    ASSERT_EQ(layout.frames.size(), 1u);
+    EXPECT_EQ(layout.frames[0].name, "main_btn_shop.png");
+    EXPECT_EQ(layout.frames[0].outer, engine::Rect(120, 68, 400, 92));
+    // The caps stay 10 points at the sides and 9 at top and bottom.
+    EXPECT_EQ(layout.frames[0].inner, engine::Rect(140, 86, 360, 56));
+}
+
 TEST_F(ScreenLayoutTest, LabelsFramesAndButtonsInPicturePixels)
 {
     showPlateAndButton();
@@ -55,8 +76,8 @@ TEST_F(ScreenLayoutTest, LabelsFramesAndButtonsInPicturePixels)
     EXPECT_EQ(plate.name, "main_plate_exp.png");
     // 200 × 46 points at 2 pixels a point, its top at y = 446 points: 68 pixels from the top.
     EXPECT_EQ(plate.outer, engine::Rect(120, 68, 400, 92));
-    // The caps stay 10 points at the sides and 9 at top and bottom.
-    EXPECT_EQ(plate.inner, engine::Rect(140, 86, 360, 56));
+    // The plate declares where its glass begins, 4 points in all round, whatever its caps.
+    EXPECT_EQ(plate.inner, engine::Rect(128, 76, 384, 76));
 
     ASSERT_EQ(layout.labels.size(), 1u) << "the hidden label is not read";
     const LayoutLabel& label = layout.labels[0];
