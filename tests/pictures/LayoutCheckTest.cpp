@@ -1,11 +1,9 @@
 // The layout check (tests/support/screen/LayoutCheck.h): its measures and rules on small made-up
 // screens, then every registered screen in the state its picture shows and every picture of the
-// three script runs, read from the layout each run wrote beside it. The faults found must be
-// exactly those of the known list (KnownLayoutFaults.h), so that list can only shrink.
-// QUILL_LAYOUT_ALL=1 prints every fault and every small touch area, without the list, and passes.
+// three script runs, read from the layout each run wrote beside it: every fault fails, naming the
+// screen, the text and the rule. QUILL_LAYOUT_ALL=1 also prints the small touch areas.
 #include "LayoutCheck.h"
 
-#include "KnownLayoutFaults.h"
 #include "ScreenPictures.h"
 
 #include <algorithm>
@@ -127,6 +125,15 @@ public:
                                3, 3, ink);
         }
     }
+    // Something drawn over whatever lies under `box` (in both pictures: the label is hidden in one).
+    void cover(engine::Rect box, engine::Color4B colour)
+    {
+        for (engine::Image* image : {&m_picture, &m_behind}) {
+            image->fillRect(static_cast<int>(box.getMinX()), static_cast<int>(box.getMinY()),
+                            static_cast<int>(box.size.width), static_cast<int>(box.size.height), colour);
+        }
+    }
+    void setLastOpacity(int opacity) { m_layout.labels.back().opacity = opacity; }
     std::set<std::pair<std::string, std::string>> faults(std::vector<std::string>* small = nullptr) const
     {
         LayoutReport report = quilltest::checkLayout("made-up", m_layout, m_picture, m_behind);
@@ -261,43 +268,16 @@ bool printAll()
     return all && *all && std::string(all) != "0";
 }
 
-// The faults against the known list of these screens: every fault listed, every listed one found.
-void compareWithKnown(const Gathered& found)
+// Every fault of these screens fails the test; the small touch areas are listed on request.
+void expectNoFaults(const Gathered& found)
 {
-    std::map<std::string, int> perRule;
     for (const LayoutFault& fault : found.faults) {
-        ++perRule[fault.rule];
+        ADD_FAILURE() << quilltest::describe(fault);
     }
     if (printAll()) {
-        for (const LayoutFault& fault : found.faults) {
-            std::printf("%s\n", quilltest::describe(fault).c_str());
-        }
-        for (const auto& [rule, count] : perRule) {
-            std::printf("%d %s\n", count, rule.c_str());
-        }
         for (const std::string& small : found.smallButtons) {
             std::printf("touch area under 44 points: %s\n", small.c_str());
         }
-        return;
-    }
-    const std::set<std::string> screens(found.screens.begin(), found.screens.end());
-    std::set<std::tuple<std::string, std::string, std::string>> known;
-    for (const KnownLayoutFault& k : kKnownLayoutFaults) {
-        if (screens.count(k.screen)) {
-            known.insert({k.screen, k.text, k.rule});
-        }
-    }
-    std::set<std::tuple<std::string, std::string, std::string>> seen;
-    for (const LayoutFault& fault : found.faults) {
-        seen.insert({fault.screen, fault.text, fault.rule});
-        // Printed as a line of the known list, to mend or (for now) to list.
-        EXPECT_TRUE(known.count({fault.screen, fault.text, fault.rule}))
-            << quilltest::describe(fault) << "\n    {\"" << fault.screen << "\", \"" << fault.text << "\", \""
-            << fault.rule << "\"},";
-    }
-    for (const auto& [screen, text, rule] : known) {
-        EXPECT_TRUE(seen.count({screen, text, rule}))
-            << screen << ": " << text << ": " << rule << ": mended, so take it off the known list";
     }
 }
 
@@ -305,7 +285,7 @@ TEST(LayoutCheck, EveryRegisteredScreenReadsAtAGlance)
 {
     const Gathered found = harnessScreens();
     EXPECT_GE(found.screens.size(), 30u);
-    compareWithKnown(found);
+    expectNoFaults(found);
 }
 
 TEST(LayoutCheck, EveryPictureOfTheScriptRunsReadsAtAGlance)
@@ -315,7 +295,22 @@ TEST(LayoutCheck, EveryPictureOfTheScriptRunsReadsAtAGlance)
     // The three runs take some thirty-five pictures between them.
     EXPECT_GE(found.screens.size(), 30u) << "the script runs of tests/desktop write the layouts";
 #endif
-    compareWithKnown(found);
+    expectNoFaults(found);
+}
+
+// A label half under a box drawn over it is read by the half a player sees; one fading in or out
+// (under half its opacity) is not judged, one at more than half is.
+TEST(LayoutRules, AHalfCoveredLabelIsReadByItsVisibleHalfAndAFadingOneNotAtAll)
+{
+    MadeUpScreen screen;
+    screen.label("half covered", engine::Rect(40, 40, 60, 16));
+    screen.cover(engine::Rect(70, 36, 40, 30), engine::Color4B(20, 30, 80, 255));
+    screen.label("fading", engine::Rect(40, 70, 40, 16), -1, true, 16, {250, 250, 250});
+    screen.setLastOpacity(127);
+    screen.label("shown", engine::Rect(100, 70, 40, 16), -1, true, 16, {250, 250, 250});
+    screen.setLastOpacity(128);
+    const std::set<std::pair<std::string, std::string>> expected = {{"shown", "contrast"}};
+    EXPECT_EQ(screen.faults(), expected);
 }
 
 } // namespace

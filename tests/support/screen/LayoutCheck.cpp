@@ -15,8 +15,10 @@ constexpr float kMinTouchPoints = 44;
 // Rectangles that share an edge, or cross by less than a pixel (rounding), do not overlap.
 constexpr float kOverlapSlack = 1;
 constexpr float kInsideSlack = 0.5f;
-// A label drawn at under an eighth of its opacity is fading, not shown.
-constexpr int kMinOpacity = 32;
+// A label drawn at under half its opacity is fading in or out (the tap numbers as they rise, a
+// box's text as it opens), not a text to be read in that frame; nor is a greyed-out one, which
+// contrast rules leave out as well.
+constexpr int kMinOpacity = 128;
 // An outline reads as the letters' edge when it is a band of at least a pixel and a twelfth of
 // the em (about the stroke of the letters): a hairline round light letters on a light ground
 // leaves them as faint as they are.
