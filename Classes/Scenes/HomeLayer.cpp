@@ -33,11 +33,11 @@
 #include "engine/scene/SpriteFrameCache.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
-#include <system_error>
+#include <string>
 
 namespace {
 
@@ -418,21 +418,32 @@ int firstDecimalDigit(double value)
     if (!std::isfinite(value)) {
         return 0;
     }
-    // The longest fixed form of a double: 309 whole digits and its decimals.
-    char text[1100];
-    std::to_chars_result written{};
-    if (std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max()) &&
-        static_cast<double>(static_cast<float>(value)) == value) {
-        written =
-            std::to_chars(text, text + sizeof text, static_cast<float>(value), std::chars_format::fixed);
-    } else {
-        written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    const bool asFloat = std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max()) &&
+                         static_cast<double>(static_cast<float>(value)) == value;
+    // The fewest significant digits that read back as the same number: its shortest decimal form,
+    // as "d.ddde±x" (every C library writes and reads that the same way).
+    char text[64] = "0e+00";
+    for (int precision = 0; precision <= std::numeric_limits<double>::max_digits10; ++precision) {
+        std::snprintf(text, sizeof text, "%.*e", precision, value);
+        const bool same = asFloat ? std::strtof(text, nullptr) == static_cast<float>(value)
+                                  : std::strtod(text, nullptr) == value;
+        if (same) {
+            break;
+        }
     }
-    if (written.ec != std::errc()) {
-        return 0;
+    std::string digits;
+    const char* exponent = text;
+    for (; *exponent && *exponent != 'e'; ++exponent) {
+        if (*exponent >= '0' && *exponent <= '9') {
+            digits.push_back(*exponent);
+        }
     }
-    const char* point = std::find(text, written.ptr, '.');
-    return point + 1 < written.ptr ? point[1] - '0' : 0;
+    const int power = *exponent == 'e' ? std::atoi(exponent + 1) : 0;
+    // The digits stand for d.ddd × 10^power: the first after the point is digit number power + 1.
+    const int index = power + 1;
+    return index >= 0 && index < static_cast<int>(digits.size())
+               ? digits[static_cast<std::size_t>(index)] - '0'
+               : 0;
 }
 
 } // namespace
