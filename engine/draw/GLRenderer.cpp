@@ -248,6 +248,8 @@ bool GLRenderer::beginFrameAt(int viewportX, int viewportY, int viewportWidth, i
     m_frameClear = clearColor;
     m_drewInFrame = false;
     m_backdropClosed = false;
+    m_pictureCommand.reset();
+    m_coveredByOpaque.reset();
     g_currentRenderer = this;
     if (!ensureGLObjects()) {
         return false;
@@ -367,16 +369,26 @@ void GLRenderer::drawPending()
                      indices.data(), GL_STREAM_DRAW);
     }
     for (std::size_t i = 0; i < commands.size(); ++i) {
-        if (m_drawn[i]) {
+        if (!m_drawn[i]) {
+            continue;
+        }
+        if (m_coveredByOpaque && m_pictureCommand == i) {
+            executePictureAround(commands[i], *m_coveredByOpaque);
+        } else {
             execute(commands[i]);
         }
     }
+    // Drawn now: what is reported covered from here on lies over the picture already.
+    m_pictureCommand.reset();
+    m_coveredByOpaque.reset();
 }
 
 void GLRenderer::flush()
 {
     drawPending();
     discardCommands();
+    m_pictureCommand.reset();
+    m_coveredByOpaque.reset();
 }
 
 void GLRenderer::bindTexture(Texture2D* texture)
@@ -871,11 +883,10 @@ bool GLRenderer::copyIntoPicture(const PixelBox& box)
 
 void GLRenderer::updateBackdrop(const std::vector<PixelBox>& boxes)
 {
-    // The kept picture everywhere, drawn at once ahead of the pending commands; then, inside each
-    // changed box alone, the frame's clear and the backdrop's commands as a whole frame would
-    // have them there, which the picture then takes in.
+    // Inside each changed box alone, the frame's clear and the backdrop's commands as a whole
+    // frame would have them there, which the picture then takes in; then the picture everywhere,
+    // as when nothing changed.
     rememberBackdrop();
-    drawPictureNow();
     for (const PixelBox& box : boxes) {
         m_scissorLimit = std::array<int, 4>{m_current.viewportX + box.x, m_current.viewportY + box.y,
                                             box.width, box.height};
@@ -893,30 +904,60 @@ void GLRenderer::updateBackdrop(const std::vector<PixelBox>& boxes)
         }
     }
     discardCommands();
+    showBackdrop();
 }
 
-void GLRenderer::drawPictureNow()
+void GLRenderer::executePictureAround(const DrawCommand& command, const PixelBox& covered)
 {
-    // Straight from its own vertices: the pending commands stay as they are, to be drawn next.
-    const Quad quad = backdropQuad();
-    glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(Quad), &quad, GL_STREAM_DRAW);
-    bindTexture(m_backdrop.picture.get());
-    setBlend(BlendFunc::replace());
+    // The picture shows one texel per pixel, nearest: drawn in parts cut at whole pixels it puts
+    // the same values where it is drawn.
+    const int width = m_current.viewportWidth;
+    const int height = m_current.viewportHeight;
+    const int top = covered.y + covered.height;
+    const int right = covered.x + covered.width;
+    const PixelBox parts[4] = {{0, 0, width, covered.y},
+                               {0, top, width, height - top},
+                               {0, covered.y, covered.x, covered.height},
+                               {right, covered.y, width - right, covered.height}};
+    for (const PixelBox& part : parts) {
+        if (part.width <= 0 || part.height <= 0) {
+            continue;
+        }
+        m_scissorLimit = std::array<int, 4>{m_current.viewportX + part.x, m_current.viewportY + part.y,
+                                            part.width, part.height};
+        execute(command);
+    }
+    m_scissorLimit.reset();
     setScissor(false, Rect());
-    const auto* base = static_cast<const std::uint8_t*>(nullptr);
-    glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          base + offsetof(Vertex, position));
-    glVertexAttribPointer(kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          base + offsetof(Vertex, color));
-    glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          base + offsetof(Vertex, u));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndexBuffer);
-    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
-    ++m_stats.drawCalls;
-    ++m_stats.quads;
-    m_stats.triangles += 2;
-    m_stats.fragmentsOpaque += static_cast<double>(m_current.viewportWidth) * m_current.viewportHeight;
+    m_stats.fragmentsCovered += static_cast<double>(covered.width) * covered.height;
+}
+
+void GLRenderer::coverOpaque(const Rect& worldRect)
+{
+    if (!m_pictureCommand || !m_targetStack.empty()) {
+        return;
+    }
+    Rect rect = worldRect;
+    if (isClipping()) {
+        rect = intersect(rect, currentClip());
+    }
+    // Whole pixels inside it: their centres lie inside the quad by half a pixel at least.
+    const float scaleX = scaleOf(true);
+    const float scaleY = scaleOf(false);
+    const int width = m_current.viewportWidth;
+    const int height = m_current.viewportHeight;
+    const int x0 = std::clamp(static_cast<int>(std::ceil(rect.getMinX() * scaleX)), 0, width);
+    const int y0 = std::clamp(static_cast<int>(std::ceil(rect.getMinY() * scaleY)), 0, height);
+    const int x1 = std::clamp(static_cast<int>(std::floor(rect.getMaxX() * scaleX)), 0, width);
+    const int y1 = std::clamp(static_cast<int>(std::floor(rect.getMaxY() * scaleY)), 0, height);
+    if (x1 <= x0 || y1 <= y0) {
+        return;
+    }
+    const PixelBox box{x0, y0, x1 - x0, y1 - y0};
+    const auto area = [](const PixelBox& b) { return static_cast<double>(b.width) * b.height; };
+    if (!m_coveredByOpaque || area(box) > area(*m_coveredByOpaque)) {
+        m_coveredByOpaque = box;
+    }
 }
 
 Quad GLRenderer::backdropQuad() const
@@ -939,6 +980,7 @@ void GLRenderer::showBackdrop()
     // The picture replaces the whole viewport, as the frame's clear and backdrop would have.
     std::vector<Rect> clips = takeClipStack();
     submitQuads(m_backdrop.picture.get(), BlendFunc::replace(), &quad, 1);
+    m_pictureCommand = getCommands().size() - 1;
     restoreClipStack(std::move(clips));
 }
 

@@ -10,7 +10,10 @@
 // A dimming layer under a list or a box closes the frame's backdrop (Renderer::closeBackdrop): the
 // renderer copies the framebuffer there and, while the same is submitted before that point,
 // shows the copy instead; where quads of it moved or changed, it draws only the boxes of pixels
-// around them anew over the copy. The picture is the same either way, pixel for pixel.
+// around them anew over the copy. The picture is the same either way, pixel for pixel. Where a
+// quad submitted later in the frame covers the copy opaquely (Renderer::coverOpaque: the list's
+// panel), the copy is not shown there, since those pixels end as that quad draws them whatever
+// was under it.
 //
 // Needs a current GL context from the first `beginFrame` on; the GL objects are made then.
 // Flat colour (a null texture) draws from a white texel; a texture without pixels (a placeholder
@@ -52,6 +55,8 @@ public:
         unsigned backdropsUpdated = 0;
         // Pixels copied from the framebuffer into a backdrop's picture.
         double pixelsCopied = 0;
+        // Fragments of a backdrop's picture left out under an opaque quad drawn later.
+        double fragmentsCovered = 0;
 
         double fragments() const { return fragmentsOpaque + fragmentsBlended; }
     };
@@ -95,6 +100,9 @@ public:
     // Only the first in a frame counts, and only while nothing of the frame has been drawn yet,
     // outside render targets.
     void closeBackdrop() override;
+    // While the picture of the frame's backdrop waits to be drawn, the largest rectangle reported
+    // is left out of it (the whole pixels inside the rectangle and the clip in force).
+    void coverOpaque(const Rect& worldRect) override;
 
     // The last finished frame's figures (the one in progress while inside a frame).
     const FrameStats& getLastFrameStats() const { return m_lastStats; }
@@ -210,7 +218,8 @@ private:
     // The picture over the whole viewport: submitted after what is pending, or drawn at once,
     // ahead of it.
     void showBackdrop();
-    void drawPictureNow();
+    // The picture's command drawn around the covered box only.
+    void executePictureAround(const DrawCommand& command, const PixelBox& covered);
     Quad backdropQuad() const;
     void setLimitedScissor(bool clipped, const Rect& worldRect);
 
@@ -225,6 +234,10 @@ private:
     bool m_backdropClosed = false;
     // The previous frame closed a backdrop: streaming waits for this one's to close.
     bool m_expectBackdrop = false;
+    // The pending command that shows the backdrop's picture, and the box of viewport pixels a
+    // later opaque quad covers, left out of it.
+    std::optional<std::size_t> m_pictureCommand;
+    std::optional<PixelBox> m_coveredByOpaque;
 
     FrameStats m_stats;
     // Per command of the batch being flushed: whether it reaches the target at all.

@@ -118,6 +118,11 @@ public:
     // (a dimming layer over the screen beneath a list or a box): a renderer may keep its picture
     // and show that again, instead of drawing it anew, for as long as the same is submitted.
     virtual void closeBackdrop() {}
+    // The quad submitted last draws every pixel inside this world rectangle at full alpha, so what
+    // was drawn there before it no longer shows: a renderer may leave that out. Only a promise
+    // about that quad (its picture is opaque there, its colour at full alpha, its blend keeps
+    // nothing of what is under a fully opaque fragment); the clip in force applies to it.
+    virtual void coverOpaque(const Rect& worldRect) { (void)worldRect; }
 
     // Nodes leave out the quads that cannot change a pixel (BlendFunc::leavesUnchanged); off, they
     // submit them all the same (a benchmark measures what leaving them out spares).

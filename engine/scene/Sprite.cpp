@@ -4,6 +4,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace engine {
@@ -302,10 +304,31 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
     }
     if (Vertex* room = renderer.appendQuad(m_texture.get(), blend)) {
         writeQuad(room, nodeToWorld);
+    } else {
+        Quad quad = makeQuad(nodeToWorld);
+        renderer.submitQuads(m_texture.get(), blend, &quad, 1);
+    }
+    reportOpaqueArea(renderer, nodeToWorld, blend);
+}
+
+void Sprite::reportOpaqueArea(Renderer& renderer, const AffineTransform& nodeToWorld, BlendFunc blend) const
+{
+    const Rect& opaque = m_frame->getOpaqueRect();
+    // A fragment at full alpha replaces what is under it only with these factors; a fading
+    // sprite, a picture drawn from another texture or a turned one promises nothing.
+    const bool replacing = (blend.src == BlendFunc::kOne || blend.src == BlendFunc::kSrcAlpha) &&
+                           (blend.dst == BlendFunc::kOneMinusSrcAlpha || blend.dst == BlendFunc::kZero);
+    if (opaque.size.width <= 0 || !replacing || getDisplayedOpacity() != 255 ||
+        m_texture.get() != m_frame->getTexture() || nodeToWorld.b != 0 || nodeToWorld.c != 0) {
         return;
     }
-    Quad quad = makeQuad(nodeToWorld);
-    renderer.submitQuads(m_texture.get(), blend, &quad, 1);
+    const Size box = m_frame->getOriginalSize();
+    const float left = m_flipX ? box.width - opaque.getMaxX() : opaque.getMinX();
+    const float bottom = m_flipY ? box.height - opaque.getMaxY() : opaque.getMinY();
+    const Vec2 a = nodeToWorld.apply(Vec2(left, bottom));
+    const Vec2 b = nodeToWorld.apply(Vec2(left + opaque.size.width, bottom + opaque.size.height));
+    renderer.coverOpaque(
+        Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)));
 }
 
 } // namespace engine

@@ -88,6 +88,8 @@ private:
     void updateGeometry() const;
     // Writes the four vertices `draw` submits (bottom-left, bottom-right, top-left, top-right).
     void writeQuad(Vertex* out, const AffineTransform& nodeToWorld) const;
+    // Tells the renderer where the quad just submitted hides what is under it.
+    void reportOpaqueArea(Renderer& renderer, const AffineTransform& nodeToWorld, BlendFunc blend) const;
 
     RefPtr<SpriteFrame> m_frame;
     RefPtr<Texture2D> m_texture;

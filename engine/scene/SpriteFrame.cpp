@@ -10,8 +10,24 @@ SpriteFrame::SpriteFrame(const RefPtr<Texture2D>& texture, const Rect& rectInPix
     : m_texture(texture), m_rectInPixels(rectInPixels),
       m_rect(rectInPixels.origin / contentScaleFactor, rectInPixels.size / contentScaleFactor),
       m_rotated(rotated), m_offsetInPixels(offsetInPixels), m_offset(offsetInPixels / contentScaleFactor),
-      m_originalSizeInPixels(originalSizeInPixels), m_originalSize(originalSizeInPixels / contentScaleFactor)
+      m_originalSizeInPixels(originalSizeInPixels), m_originalSize(originalSizeInPixels / contentScaleFactor),
+      m_contentScaleFactor(contentScaleFactor)
 {
+}
+
+void SpriteFrame::setOpaqueRectInPixels(const Rect& fromTopLeft)
+{
+    const Rect inPoints(fromTopLeft.origin / m_contentScaleFactor, fromTopLeft.size / m_contentScaleFactor);
+    const bool inside = inPoints.size.width > 0 && inPoints.size.height > 0 && inPoints.getMinX() >= 0 &&
+                        inPoints.getMinY() >= 0 && inPoints.getMaxX() <= m_originalSize.width &&
+                        inPoints.getMaxY() <= m_originalSize.height;
+    if (!inside) {
+        // Outside the picture it would hide what the picture does not cover.
+        m_opaqueRect = Rect();
+        return;
+    }
+    m_opaqueRect = Rect(inPoints.getMinX(), m_originalSize.height - inPoints.getMaxY(), inPoints.size.width,
+                        inPoints.size.height);
 }
 
 RefPtr<SpriteFrame> SpriteFrame::create(const RefPtr<Texture2D>& texture, const Rect& rectInPixels,

@@ -33,6 +33,11 @@ public:
     Vec2 getOffset() const { return m_offset; }
     Size getOriginalSizeInPixels() const { return m_originalSizeInPixels; }
     Size getOriginalSize() const { return m_originalSize; }
+    // Where every draw of the picture is fully opaque (the atlas knows it from the pixels): a
+    // rectangle of the untrimmed picture in pixels from its top-left, as the atlas gives it. The
+    // same in points from the untrimmed picture's bottom-left (y up); empty when unknown.
+    void setOpaqueRectInPixels(const Rect& fromTopLeft);
+    const Rect& getOpaqueRect() const { return m_opaqueRect; }
 
     SpriteFrame(const RefPtr<Texture2D>& texture, const Rect& rectInPixels, bool rotated, Vec2 offsetInPixels,
                 Size originalSizeInPixels, float contentScaleFactor);
@@ -46,6 +51,8 @@ private:
     Vec2 m_offset;
     Size m_originalSizeInPixels;
     Size m_originalSize;
+    float m_contentScaleFactor;
+    Rect m_opaqueRect;
 };
 
 } // namespace engine

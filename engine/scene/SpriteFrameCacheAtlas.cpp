@@ -15,6 +15,9 @@
 //         <key>rotated</key>    <false/>      true: stored a quarter turn clockwise, so it takes
 //                               h × w pixels in the texture from (x, y)
 //         <key>sourceSize</key> <string>{96,40}</string>   {w,h}: the untrimmed picture
+//         <key>opaqueRect</key> <string>{{6,6},{84,28}}</string>   optional, {{x,y},{w,h}}:
+//                               pixels of the untrimmed picture, from its top-left, that every
+//                               draw of it covers at full alpha (see SpriteFrame)
 //       </dict>
 //       …
 //     </dict>
@@ -167,6 +170,7 @@ struct ParsedFrame {
     bool rotated = false;
     Vec2 offset;
     Size sourceSize;
+    Rect opaqueRect;
 };
 
 // One frame entry; false (with the reason) when it cannot be used.
@@ -202,6 +206,12 @@ bool parseFrame(const std::string& name, Ref* value, ParsedFrame& frame, std::st
         if (!parsePair(source->getString(), frame.sourceSize.width, frame.sourceSize.height) ||
             frame.sourceSize.width <= 0 || frame.sourceSize.height <= 0) {
             reason = "an unreadable source size";
+            return false;
+        }
+    }
+    if (const String* opaque = firstString(*entry, {"opaqueRect"})) {
+        if (!parseRect(opaque->getString(), frame.opaqueRect)) {
+            reason = "an unreadable opaque rectangle";
             return false;
         }
     }
@@ -303,6 +313,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
         }
         RefPtr<SpriteFrame> spriteFrame =
             SpriteFrame::create(texture, frame.rect, frame.rotated, frame.offset, frame.sourceSize);
+        if (spriteFrame) {
+            spriteFrame->setOpaqueRectInPixels(frame.opaqueRect);
+        }
         if (spriteFrame && addSpriteFrame(spriteFrame, frame.name)) {
             ++added;
         }

@@ -69,7 +69,8 @@ def write_atlas(atlas, out_dir, art_dir):
     texture = atlas + ".png"
     width, height, rects = pack.compose(surfaces, os.path.join(folder, texture))
     with open(os.path.join(folder, atlas + ".plist"), "w", encoding="utf-8") as f:
-        f.write(pack.plist_text(texture, width, height, rects))
+        opaque = {n: pack.opaque_rect(s) for n, s in surfaces.items()}
+        f.write(pack.plist_text(texture, width, height, rects, opaque))
 
 
 def write_docs(assets, out_dir):

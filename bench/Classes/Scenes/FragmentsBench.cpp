@@ -4,7 +4,8 @@
 // game stepping between them) by two renderers side by side: one as the game draws now, one that
 // submits every quad and keeps no backdrop (as everything was drawn before). Printed per screen
 // and renderer as `name: value` lines: fragments per screen pixel (blended and opaque apart),
-// draw calls, and how many frames showed their backdrop from its kept picture.
+// draw calls, how much of the backdrop's kept picture an opaque panel over it spared, and how
+// many frames showed their backdrop from its kept picture.
 //
 // The figure is void unless both renderers drew every frame with fragments (a frame that drew
 // nothing would print a fine figure for the wrong reason) and their pictures agree pixel for
@@ -111,6 +112,7 @@ struct Totals {
     double opaque = 0;
     double blended = 0;
     double drawCalls = 0;
+    double covered = 0;
     int reused = 0;
     int updated = 0;
     int framesWithNothing = 0;
@@ -127,6 +129,7 @@ engine::Image drawWith(engine::GLRenderer& renderer, const quilltest::ScreenOpti
     totals.opaque += stats.fragmentsOpaque;
     totals.blended += stats.fragmentsBlended;
     totals.drawCalls += stats.drawCalls;
+    totals.covered += stats.fragmentsCovered;
     totals.reused += stats.backdropsReused;
     totals.updated += stats.backdropsUpdated;
     totals.framesWithNothing += stats.fragments() > 0 ? 0 : 1;
@@ -143,6 +146,7 @@ void print(const char* screen, const char* how, const Totals& totals, int frames
     std::printf("fragments_%s_%s_blended_per_pixel: %.3f\n", screen, how, totals.blended / frames / pixels);
     std::printf("fragments_%s_%s_opaque_per_pixel: %.3f\n", screen, how, totals.opaque / frames / pixels);
     std::printf("draw_calls_%s_%s: %.1f\n", screen, how, totals.drawCalls / frames);
+    std::printf("backdrop_left_out_%s_%s_per_pixel: %.3f\n", screen, how, totals.covered / frames / pixels);
     std::printf("backdrops_reused_%s_%s: %d of %d frames\n", screen, how, totals.reused, frames);
     std::printf("backdrops_updated_%s_%s: %d of %d frames\n", screen, how, totals.updated, frames);
 }

@@ -12,8 +12,10 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -770,5 +772,114 @@ TEST_F(GLRendering, ABackdropShownAgainFromItsPictureIsThePictureDrawnAnew)
         drawBoth(0, 0, 0);
         dim->setVisible(true);
         drawBoth(0, 0, 1);
+    }
+}
+
+TEST_F(GLRendering, ABackdropUnderAnOpaquePanelIsLeftOutThereAndThePictureStaysTheSame)
+{
+    // A panel whose picture is opaque but for a transparent rim two pixels wide; its frame says
+    // where it is opaque, as the atlas does, one pixel clear of the rim. At 1.5 pixels a point.
+    Image panelPicture(20, 24, Color4B(0, 0, 0, 0));
+    for (int y = 2; y < 22; ++y) {
+        for (int x = 2; x < 18; ++x) {
+            panelPicture.setPixel(
+                x, y, Color4B(static_cast<std::uint8_t>(x * 13), static_cast<std::uint8_t>(y * 9), 90, 255));
+        }
+    }
+    RefPtr<GLTexture> panelTexture = GLTexture::createWithImage(panelPicture, true);
+    ASSERT_TRUE(panelTexture);
+    RefPtr<engine::SpriteFrame> frame = engine::SpriteFrame::create(panelTexture, Rect(0, 0, 20, 24));
+    ASSERT_TRUE(frame);
+    frame->setOpaqueRectInPixels(Rect(3, 3, 14, 18));
+
+    RefPtr<Node> root = Node::create();
+    RefPtr<Sprite> back = spriteOf(patterned(48, 72), Vec2(0, 0));
+    RefPtr<Sprite> mover = spriteOf(patterned(9, 7), Vec2(13.3f, 25.7f));
+    RefPtr<engine::LayerColor> dim = engine::LayerColor::create(Color4B(0, 0, 0, 128), 48, 72);
+    RefPtr<Sprite> panel = Sprite::createWithSpriteFrame(frame.get());
+    RefPtr<Sprite> over = spriteOf(Image(6, 6, Color4B(0, 100, 0, 100)), Vec2(15.2f, 30.1f));
+    ASSERT_TRUE(back && mover && dim && panel && over);
+    back->setScale(32.0f / 24);
+    dim->setClosesBackdrop(true);
+    panel->setPosition(Vec2(20.3f, 32.1f));
+    panel->setScale(1.7f);
+    root->addChild(back);
+    root->addChild(mover);
+    root->addChild(dim);
+    root->addChild(panel);
+    root->addChild(over);
+
+    engine::GLRenderer anew;
+    anew.setBackdropReuse(false);
+    const Size world(kWidth / 1.5f, kHeight / 1.5f);
+    auto drawBoth = [&] {
+        EXPECT_TRUE(anew.beginFrame(kWidth, kHeight, world));
+        root->visit(anew, engine::AffineTransform::identity());
+        anew.endFrame();
+        Image expected = s_context->readPixels();
+        EXPECT_TRUE(m_renderer->beginFrame(kWidth, kHeight, world));
+        root->visit(*m_renderer, engine::AffineTransform::identity());
+        m_renderer->endFrame();
+        Image shown = s_context->readPixels();
+        EXPECT_TRUE(samePixels(shown, expected));
+        return m_renderer->getLastFrameStats();
+    };
+    // The panel's opaque part: 14 × 18 picture pixels from (3, 3) at 1.7, centred on the anchor,
+    // in viewport pixels; the whole pixels inside it are what the picture leaves out.
+    const double point = 1.0 / static_cast<double>(engine::Director::getInstance()->getContentScaleFactor());
+    const double left = (20.3 - 1.7 * 10 * point + 1.7 * 3 * point) * 1.5;
+    const double right = left + 1.7 * 14 * point * 1.5;
+    const double bottom = (32.1 - 1.7 * 12 * point + 1.7 * 3 * point) * 1.5;
+    const double top = bottom + 1.7 * 18 * point * 1.5;
+    const double covered = (std::floor(right) - std::ceil(left)) * (std::floor(top) - std::ceil(bottom));
+    {
+        SCOPED_TRACE("the first frame draws the backdrop: nothing of it is left out");
+        EXPECT_EQ(drawBoth().fragmentsCovered, 0.0);
+    }
+    double shownWhole = 0;
+    {
+        SCOPED_TRACE("shown again from its picture, all but what the panel covers");
+        const auto stats = drawBoth();
+        EXPECT_EQ(stats.backdropsReused, 1u);
+        EXPECT_NEAR(stats.fragmentsCovered, covered, 0.01);
+        EXPECT_NEAR(stats.fragmentsOpaque, 64.0 * 96 - covered, 0.01);
+        shownWhole = stats.fragments() + stats.fragmentsCovered;
+    }
+    {
+        SCOPED_TRACE(
+            "a sprite under the panel moved: its box is drawn anew, the picture shown around the panel");
+        mover->setPositionX(13.8f);
+        const auto stats = drawBoth();
+        EXPECT_EQ(stats.backdropsUpdated, 1u);
+        EXPECT_NEAR(stats.fragmentsCovered, covered, 0.01);
+        EXPECT_GT(stats.pixelsCopied, 0.0);
+        drawBoth();
+        EXPECT_EQ(m_renderer->getLastFrameStats().backdropsReused, 1u);
+    }
+    {
+        SCOPED_TRACE("a panel that fades promises nothing: the whole picture is shown");
+        panel->setOpacity(254);
+        const auto stats = drawBoth();
+        EXPECT_EQ(stats.fragmentsCovered, 0.0);
+        EXPECT_NEAR(stats.fragments(), shownWhole, 0.5);
+        panel->setOpacity(255);
+    }
+    {
+        SCOPED_TRACE("a turned panel promises nothing either");
+        panel->setRotation(10);
+        EXPECT_EQ(drawBoth().fragmentsCovered, 0.0);
+        panel->setRotation(0);
+    }
+    {
+        SCOPED_TRACE("a panel clipped covers only what the clip lets through");
+        RefPtr<ClipNode> clip = engine::makeRef<ClipNode>();
+        clip->setContentSize(Size(20, 64));
+        root->removeChild(panel.get(), false);
+        clip->addChild(panel);
+        root->addChild(clip, 0);
+        root->reorderChild(over, 1);
+        const auto stats = drawBoth();
+        EXPECT_GT(stats.fragmentsCovered, 0.0);
+        EXPECT_LT(stats.fragmentsCovered, covered);
     }
 }

@@ -3,7 +3,10 @@
 The property list has a `frames` dictionary (per frame: `frame` "{{x,y},{w,h}}" in texture pixels,
 `offset` "{0,0}", `rotated` false, `sourceSize` "{w,h}") and a `metadata` dictionary naming the
 texture (`textureFileName`) and its pixel `size`. Frames are never rotated or trimmed, so a frame's
-rectangle is its whole picture.
+rectangle is its whole picture. A frame whose middle is wholly opaque also has `opaqueRect`
+"{{x,y},{w,h}}": pixels of the picture (from its top-left) that every draw of it covers fully, so
+the renderer may leave out what lies under it. It keeps one pixel clear of any pixel that is not
+fully opaque, as linear filtering reaches that far.
 """
 
 from xml.sax.saxutils import escape
@@ -53,6 +56,41 @@ def layout(sizes):
     return best[1], best[2], best[3]
 
 
+# Smaller opaque middles are not worth a line of the property list.
+MIN_OPAQUE_SIDE = 16
+
+
+def opaque_rect(surface):
+    """The largest rectangle inset equally from every side whose pixels and neighbours are opaque.
+
+    Answers (x, y, w, h) in the surface's pixels, or None.
+    """
+    w, h = surface.get_width(), surface.get_height()
+    stride = surface.get_stride()
+    data = bytes(surface.get_data())
+
+    def opaque(inset):
+        # Cairo keeps native-endian ARGB words: alpha is the fourth byte on a little-endian host.
+        for y in range(inset, h - inset):
+            row = data[y * stride + 4 * inset + 3:y * stride + 4 * (w - inset):4]
+            if row.count(255) != len(row):
+                return False
+        return True
+
+    low, high = 0, (min(w, h) - MIN_OPAQUE_SIDE) // 2 - 1
+    if high < 0 or not opaque(high):
+        return None
+    # The smallest inset whose rectangle is all opaque (a smaller rectangle inside stays so).
+    while low < high:
+        middle = (low + high) // 2
+        if opaque(middle):
+            high = middle
+        else:
+            low = middle + 1
+    inset = low + 1
+    return inset, inset, w - 2 * inset, h - 2 * inset
+
+
 def compose(surfaces, texture_path):
     """Draws every surface at its place on one texture and writes it as PNG; answers the layout."""
     sizes = {n: (s.get_width(), s.get_height()) for n, s in surfaces.items()}
@@ -70,7 +108,7 @@ def compose(surfaces, texture_path):
     return width, height, {n: (placed[n][0], placed[n][1], sizes[n][0], sizes[n][1]) for n in surfaces}
 
 
-def plist_text(texture_name, width, height, rects):
+def plist_text(texture_name, width, height, rects, opaque=None):
     out = ['<?xml version="1.0" encoding="UTF-8"?>',
            '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" '
            '"http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
@@ -81,8 +119,12 @@ def plist_text(texture_name, width, height, rects):
                 '            <key>frame</key>', f'            <string>{{{{{x},{y}}},{{{w},{h}}}}}</string>',
                 '            <key>offset</key>', '            <string>{0,0}</string>',
                 '            <key>rotated</key>', '            <false/>',
-                '            <key>sourceSize</key>', f'            <string>{{{w},{h}}}</string>',
-                '        </dict>']
+                '            <key>sourceSize</key>', f'            <string>{{{w},{h}}}</string>']
+        if opaque and opaque.get(name):
+            ox, oy, ow, oh = opaque[name]
+            out += ['            <key>opaqueRect</key>',
+                    f'            <string>{{{{{ox},{oy}}},{{{ow},{oh}}}}}</string>']
+        out += ['        </dict>']
     out += ['    </dict>', '    <key>metadata</key>', '    <dict>',
             '        <key>format</key>', '        <integer>2</integer>',
             '        <key>size</key>', f'        <string>{{{width},{height}}}</string>',
