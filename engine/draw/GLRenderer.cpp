@@ -439,25 +439,7 @@ void GLRenderer::setScissor(bool clipped, const Rect& worldRect)
         }
         return;
     }
-    float scaleX = m_current.worldSize.width > 0 ? m_current.viewportWidth / m_current.worldSize.width : 1;
-    float scaleY = m_current.worldSize.height > 0 ? m_current.viewportHeight / m_current.worldSize.height : 1;
-    int x0 = static_cast<int>(std::lround(worldRect.getMinX() * scaleX));
-    int y0 = static_cast<int>(std::lround(worldRect.getMinY() * scaleY));
-    int x1 = static_cast<int>(std::lround(worldRect.getMaxX() * scaleX));
-    int y1 = static_cast<int>(std::lround(worldRect.getMaxY() * scaleY));
-    int box[4] = {m_current.viewportX + x0, m_current.viewportY + y0, std::max(x1 - x0, 0),
-                  std::max(y1 - y0, 0)};
-    if (!m_scissorOn) {
-        glEnable(GL_SCISSOR_TEST);
-        m_scissorOn = true;
-    }
-    if (box[0] != m_scissorBox[0] || box[1] != m_scissorBox[1] || box[2] != m_scissorBox[2] ||
-        box[3] != m_scissorBox[3]) {
-        glScissor(box[0], box[1], box[2], box[3]);
-        for (int i = 0; i < 4; ++i) {
-            m_scissorBox[i] = box[i];
-        }
-    }
+    applyScissorBox(clipPixels(worldRect));
 }
 
 float GLRenderer::scaleOf(bool horizontal) const
@@ -467,24 +449,20 @@ float GLRenderer::scaleOf(bool horizontal) const
     return world > 0 ? static_cast<float>(pixels) / world : 1;
 }
 
-void GLRenderer::setLimitedScissor(bool clipped, const Rect& worldRect)
+std::array<int, 4> GLRenderer::clipPixels(const Rect& worldRect) const
 {
-    const std::array<int, 4>& limit = *m_scissorLimit;
-    int x0 = limit[0];
-    int y0 = limit[1];
-    int x1 = limit[0] + limit[2];
-    int y1 = limit[1] + limit[3];
-    if (clipped) {
-        float scaleX =
-            m_current.worldSize.width > 0 ? m_current.viewportWidth / m_current.worldSize.width : 1;
-        float scaleY =
-            m_current.worldSize.height > 0 ? m_current.viewportHeight / m_current.worldSize.height : 1;
-        x0 = std::max(x0, m_current.viewportX + static_cast<int>(std::lround(worldRect.getMinX() * scaleX)));
-        y0 = std::max(y0, m_current.viewportY + static_cast<int>(std::lround(worldRect.getMinY() * scaleY)));
-        x1 = std::min(x1, m_current.viewportX + static_cast<int>(std::lround(worldRect.getMaxX() * scaleX)));
-        y1 = std::min(y1, m_current.viewportY + static_cast<int>(std::lround(worldRect.getMaxY() * scaleY)));
-    }
-    const int box[4] = {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+    const float scaleX = scaleOf(true);
+    const float scaleY = scaleOf(false);
+    return {m_current.viewportX + static_cast<int>(std::lround(worldRect.getMinX() * scaleX)),
+            m_current.viewportY + static_cast<int>(std::lround(worldRect.getMinY() * scaleY)),
+            m_current.viewportX + static_cast<int>(std::lround(worldRect.getMaxX() * scaleX)),
+            m_current.viewportY + static_cast<int>(std::lround(worldRect.getMaxY() * scaleY))};
+}
+
+void GLRenderer::applyScissorBox(const std::array<int, 4>& corners)
+{
+    const int box[4] = {corners[0], corners[1], std::max(corners[2] - corners[0], 0),
+                        std::max(corners[3] - corners[1], 0)};
     if (!m_scissorOn) {
         glEnable(GL_SCISSOR_TEST);
         m_scissorOn = true;
@@ -496,6 +474,18 @@ void GLRenderer::setLimitedScissor(bool clipped, const Rect& worldRect)
             m_scissorBox[i] = box[i];
         }
     }
+}
+
+void GLRenderer::setLimitedScissor(bool clipped, const Rect& worldRect)
+{
+    const std::array<int, 4>& limit = *m_scissorLimit;
+    std::array<int, 4> corners = {limit[0], limit[1], limit[0] + limit[2], limit[1] + limit[3]};
+    if (clipped) {
+        const std::array<int, 4> clip = clipPixels(worldRect);
+        corners = {std::max(corners[0], clip[0]), std::max(corners[1], clip[1]),
+                   std::min(corners[2], clip[2]), std::min(corners[3], clip[3])};
+    }
+    applyScissorBox(corners);
 }
 
 void GLRenderer::execute(const DrawCommand& command)
@@ -513,9 +503,7 @@ void GLRenderer::execute(const DrawCommand& command)
     glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           base + offsetof(Vertex, u));
 
-    const double pixelsPerArea = static_cast<double>(
-        (m_current.worldSize.width > 0 ? m_current.viewportWidth / m_current.worldSize.width : 1) *
-        (m_current.worldSize.height > 0 ? m_current.viewportHeight / m_current.worldSize.height : 1));
+    const double pixelsPerArea = static_cast<double>(scaleOf(true) * scaleOf(false));
     const std::span<const std::uint16_t> indices(getIndices().data(), getIndices().size());
     double opaqueArea = 0;
     double area = 0;

@@ -214,6 +214,11 @@ private:
     void drawPending();
     // Viewport pixels per design point across (or up).
     float scaleOf(bool horizontal) const;
+    // A clip rectangle of the world in framebuffer pixels: left, bottom, right, top.
+    std::array<int, 4> clipPixels(const Rect& worldRect) const;
+    // Turns the scissor test on for the box between those corners (empty when they cross),
+    // calling GL only for what changed.
+    void applyScissorBox(const std::array<int, 4>& corners);
     bool copyIntoPicture(const PixelBox& box);
     // The picture over the whole viewport: submitted after what is pending, or drawn at once,
     // ahead of it.
